@@ -1,0 +1,31 @@
+// C runtime services whose behaviour the game's numbers depend on, and the
+// opening of game paths (Windows-style, matched without regard to case).
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+// The original platform's generator: 15 bits, state kept per thread, seed 1
+// by default. These definitions replace the C library's for the whole program.
+#undef RAND_MAX
+#define RAND_MAX 0x7fff
+extern "C" int rand(void) noexcept;
+extern "C" void srand(unsigned int seed) noexcept;
+
+namespace platform {
+
+// Maps a game path ("data\Maps\One.lev") to a path on this system: backslashes
+// become slashes and each component that exists is matched without regard to
+// case; missing components keep the case given (so files can be created).
+std::string ResolveGamePath(const char* gamePath);
+
+// True when the path is relative and has no ".." component, so that it stays
+// inside the game's folder. File names read from data or saved games go
+// through this before they are opened.
+bool IsSafeGamePath(const char* gamePath);
+
+// fopen of a game path after ResolveGamePath.
+FILE* OpenGameFile(const char* gamePath, const char* mode);
+
+}  // namespace platform

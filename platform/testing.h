@@ -1,0 +1,80 @@
+// Hooks for tests of the layer and of the game: renderer choice, a configured
+// adapter table, a test clock, back-buffer read-back, device call counters and
+// synthetic input. Nothing in the game calls these.
+#pragma once
+
+#include "platform/d3d8.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform::testing {
+
+enum class Renderer {
+    Default,  // OpenGL when a video driver is available, else null
+    OpenGL,
+    Null,     // keeps every state and resource, draws nothing
+};
+// Applies to devices created afterwards.
+void SetRenderer(Renderer renderer);
+
+// An adapter as Direct3DCreate8 reports it; replaces the table read from SDL's
+// displays for objects created afterwards, until ResetAdapters.
+struct AdapterDesc {
+    std::string description = "Test adapter";
+    std::vector<D3DDISPLAYMODE> modes;
+    D3DDISPLAYMODE desktop{1024, 768, 60, D3DFMT_X8R8G8B8};
+    RECT workArea{0, 0, 1024, 768};
+    std::vector<D3DFORMAT> depthFormats{D3DFMT_D16, D3DFMT_D24X8, D3DFMT_D32, D3DFMT_D24S8, D3DFMT_D15S1};
+    bool multisample4 = true;
+    bool hardwareTnL = true;
+    bool createDeviceFails = false;
+};
+void SetAdapters(const std::vector<AdapterDesc>& adapters);
+void ResetAdapters();
+// Direct3DCreate8 returns null while set.
+void SetDirect3DCreateFails(bool fails);
+
+// GetTickCount answers from the function while one is set; null restores the real clock.
+void SetTickSource(std::function<DWORD()> source);
+
+// The device's back buffer as 32-bit ARGB, top row first.
+bool ReadBackBuffer(IDirect3DDevice8* device, std::vector<uint32_t>* pixels, UINT* width, UINT* height);
+bool SaveBackBufferBMP(IDirect3DDevice8* device, const char* path);
+
+// Calls that reached the device since it was made (or since ResetCounters).
+struct DeviceCounters {
+    uint64_t setRenderState = 0;
+    uint64_t setTextureStageState = 0;
+    uint64_t setTexture = 0;
+    uint64_t setTransform = 0;
+    uint64_t drawPrimitive = 0;
+    uint64_t drawIndexedPrimitive = 0;
+    uint64_t primitivesDrawn = 0;
+    uint64_t clear = 0;
+    uint64_t present = 0;
+};
+DeviceCounters GetDeviceCounters(IDirect3DDevice8* device);
+void ResetDeviceCounters(IDirect3DDevice8* device);
+
+// Synthetic input, delivered through the same path as real SDL events.
+void InjectKey(HWND window, int virtualKey, bool down);
+void InjectMouseMove(HWND window, int x, int y);
+// button: 0 left, 1 right, 2 middle. Two downs in quick succession make a double click.
+void InjectMouseButton(HWND window, int button, bool down, int x, int y);
+void InjectMouseWheel(HWND window, int clicks);
+void InjectFocusLoss(HWND window);
+void InjectCloseButton(HWND window);
+// Lets the pending synthetic and real events turn into messages.
+void PumpEvents();
+
+// Answers for the screen-mode dialog and message boxes in headless runs:
+// when set, the dialog returns these at once (confirmed = false means Cancel).
+void SetModeDialogAnswer(bool confirmed, UINT modeIndex, bool windowed, bool antiAliasing);
+void ClearModeDialogAnswer();
+// Texts of the message boxes shown since the last call.
+std::vector<std::string> TakeMessageBoxTexts();
+
+}  // namespace platform::testing

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, makes the data set and runs every test:
+# once in a normal build and once under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+
+"$top/scripts/setup.sh" "$top/build"
+ctest --test-dir "$top/build" --output-on-failure --parallel "$jobs" --timeout 600
+
+"$top/scripts/setup.sh" "$top/build-san" -DTESS_SANITIZE=ON -DTESS_BUILD_BENCH=OFF
+# Any report fails the run: ASan aborts on its first error, UBSan is built not to recover.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp
+ctest --test-dir "$top/build-san" --output-on-failure --parallel "$jobs" --timeout 1200
+echo "All tests passed."
