@@ -1,10 +1,11 @@
+#include "tools/datagen/DataSet.h"
+
 #include <cstdio>
 
-// Placeholder until the generators land.
 int main(int argc, char** argv) {
     if (argc < 2) {
         fprintf(stderr, "usage: %s <output-dir>\n", argv[0]);
         return 2;
     }
-    return 0;
+    return datagen::GenerateAll(argv[1]) ? 0 : 1;
 }
