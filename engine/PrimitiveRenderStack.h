@@ -142,14 +142,22 @@ private:
     bool FrameOpen(unsigned int adapter) const;
     bool FrameReady(unsigned int adapter) const;
     void UnlockBuffers(unsigned int adapter);
-    bool CreateBuffers(unsigned int adapter);
     bool PresetBuffer(unsigned int adapter, Batch batch, const char* lockFailure);
+    // Sets the vertex format and stream and pushes the batch's states; null
+    // (after logging) when the pass cannot start.
+    IDirect3DDevice8* BeginPass(unsigned int adapter, Batch batch, DWORD fvf, UINT stride, const char* shaderFailure,
+                                const char* streamFailure);
+    void EndPass(unsigned int adapter);
     template <typename Vertex>
-    Vertex* Vertices(Batch batch, unsigned int adapter) const;
-    void LineVertices(unsigned int adapter, Batch batch, const char* outOfSpace, float ax, float ay, float az,
-                      float bx, float by, float bz, D3DCOLOR colour);
-    void Solid3D(unsigned int adapter, const D3DXVECTOR3& a, const D3DXVECTOR3& b, const D3DXVECTOR3& c,
-                 D3DCOLOR colour);
+    Vertex* Vertices(Batch batch, unsigned int adapter) const {
+        return reinterpret_cast<Vertex*>(batches[batch]->perAdapter[adapter].data);
+    }
+    // Index of the first vertex taken for the primitive, or -1 (logged) when
+    // the batch has no room for it.
+    int TakeLine(unsigned int adapter, Batch batch, const char* outOfSpace);
+    int TakeTriangles(unsigned int adapter, Batch batch, int vertexCount, const char* outOfSpace);
+    void SolidTriangle3D(unsigned int adapter, const D3DXVECTOR3& a, const D3DXVECTOR3& b, const D3DXVECTOR3& c,
+                         D3DCOLOR colour);
 
     std::vector<FrameFlags> frames;
     bool initialised = false;
