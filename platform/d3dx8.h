@@ -100,11 +100,15 @@ struct D3DXMATRIX : D3DMATRIX {
     D3DXMATRIX& operator+=(const D3DXMATRIX& mat);
     D3DXMATRIX& operator-=(const D3DXMATRIX& mat);
     D3DXMATRIX& operator*=(float f);
+    D3DXMATRIX& operator/=(float f);
     D3DXMATRIX operator*(const D3DXMATRIX& mat) const;
     D3DXMATRIX operator+(const D3DXMATRIX& mat) const;
     D3DXMATRIX operator-(const D3DXMATRIX& mat) const;
     D3DXMATRIX operator*(float f) const;
+    D3DXMATRIX operator/(float f) const;
+    D3DXMATRIX operator+() const { return *this; }
     D3DXMATRIX operator-() const;
+    friend D3DXMATRIX operator*(float f, const D3DXMATRIX& mat);
     bool operator==(const D3DXMATRIX& mat) const;
     bool operator!=(const D3DXMATRIX& mat) const { return !(*this == mat); }
 };
@@ -120,11 +124,15 @@ struct D3DXQUATERNION {
     D3DXQUATERNION& operator-=(const D3DXQUATERNION& q) { x -= q.x; y -= q.y; z -= q.z; w -= q.w; return *this; }
     D3DXQUATERNION& operator*=(const D3DXQUATERNION& q);
     D3DXQUATERNION& operator*=(float f) { x *= f; y *= f; z *= f; w *= f; return *this; }
+    D3DXQUATERNION& operator/=(float f) { float r = 1.0f / f; x *= r; y *= r; z *= r; w *= r; return *this; }
+    D3DXQUATERNION operator+() const { return *this; }
     D3DXQUATERNION operator-() const { return D3DXQUATERNION(-x, -y, -z, -w); }
     D3DXQUATERNION operator+(const D3DXQUATERNION& q) const { return D3DXQUATERNION(x + q.x, y + q.y, z + q.z, w + q.w); }
     D3DXQUATERNION operator-(const D3DXQUATERNION& q) const { return D3DXQUATERNION(x - q.x, y - q.y, z - q.z, w - q.w); }
     D3DXQUATERNION operator*(const D3DXQUATERNION& q) const;
     D3DXQUATERNION operator*(float f) const { return D3DXQUATERNION(x * f, y * f, z * f, w * f); }
+    D3DXQUATERNION operator/(float f) const { float r = 1.0f / f; return D3DXQUATERNION(x * r, y * r, z * r, w * r); }
+    friend D3DXQUATERNION operator*(float f, const D3DXQUATERNION& q) { return q * f; }
     bool operator==(const D3DXQUATERNION& q) const { return x == q.x && y == q.y && z == q.z && w == q.w; }
     bool operator!=(const D3DXQUATERNION& q) const { return !(*this == q); }
 };
@@ -146,8 +154,21 @@ struct D3DXCOLOR {
     D3DXCOLOR(DWORD argb);
     D3DXCOLOR(float fr, float fg, float fb, float fa) : r(fr), g(fg), b(fb), a(fa) {}
     D3DXCOLOR(const D3DCOLORVALUE& c) : r(c.r), g(c.g), b(c.b), a(c.a) {}
+    explicit D3DXCOLOR(const float* f) : r(f[0]), g(f[1]), b(f[2]), a(f[3]) {}
+    // Each channel clamped to 0..1 and rounded to 8 bits.
     operator DWORD() const;
     operator D3DCOLORVALUE() const { return D3DCOLORVALUE{r, g, b, a}; }
+    operator float*() { return &r; }
+    operator const float*() const { return &r; }
+    D3DXCOLOR& operator+=(const D3DXCOLOR& c) { r += c.r; g += c.g; b += c.b; a += c.a; return *this; }
+    D3DXCOLOR& operator-=(const D3DXCOLOR& c) { r -= c.r; g -= c.g; b -= c.b; a -= c.a; return *this; }
+    D3DXCOLOR& operator*=(float f) { r *= f; g *= f; b *= f; a *= f; return *this; }
+    D3DXCOLOR operator+(const D3DXCOLOR& c) const { return D3DXCOLOR(r + c.r, g + c.g, b + c.b, a + c.a); }
+    D3DXCOLOR operator-(const D3DXCOLOR& c) const { return D3DXCOLOR(r - c.r, g - c.g, b - c.b, a - c.a); }
+    D3DXCOLOR operator*(float f) const { return D3DXCOLOR(r * f, g * f, b * f, a * f); }
+    friend D3DXCOLOR operator*(float f, const D3DXCOLOR& c) { return c * f; }
+    bool operator==(const D3DXCOLOR& c) const { return r == c.r && g == c.g && b == c.b && a == c.a; }
+    bool operator!=(const D3DXCOLOR& c) const { return !(*this == c); }
 };
 
 // Vectors (2D)
