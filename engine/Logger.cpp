@@ -110,6 +110,8 @@ std::mutex& MemLogger::Mutex() {
 }
 
 void MemLogger::Add(const char* tag, void* address) {
+    // The logger's lock first, always: a caller may hold it while it registers.
+    std::lock_guard<std::recursive_mutex> logHold(Logger::Lock());
     std::lock_guard<std::mutex> hold(Mutex());
     auto& data = mData();
     if (data.count(address)) {
@@ -121,6 +123,7 @@ void MemLogger::Add(const char* tag, void* address) {
 }
 
 void MemLogger::Remove(void* address, const char* tag) {
+    std::lock_guard<std::recursive_mutex> logHold(Logger::Lock());
     std::lock_guard<std::mutex> hold(Mutex());
     auto& data = mData();
     auto it = data.find(address);
@@ -133,6 +136,7 @@ void MemLogger::Remove(void* address, const char* tag) {
 }
 
 void MemLogger::Report() {
+    std::lock_guard<std::recursive_mutex> logHold(Logger::Lock());
     std::lock_guard<std::mutex> hold(Mutex());
     auto& data = mData();
     Logger::OutputLineF("MemLogger::Report - %d elements stored", static_cast<int>(data.size()));

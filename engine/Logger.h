@@ -8,7 +8,8 @@
 
 class Logger {
 public:
-    enum Mode {
+    // Any other value gives lines no end at all.
+    enum Mode : int {
         PLAIN = 0,  // lines end with a newline
         HTML = 1,   // lines end with "<br>" and no newline
     };
