@@ -74,7 +74,7 @@ void PumpEvents();
 // when set, the dialog returns these at once (confirmed = false means Cancel).
 void SetModeDialogAnswer(bool confirmed, UINT modeIndex, bool windowed, bool antiAliasing);
 void ClearModeDialogAnswer();
-// Texts of the message boxes shown since the last call.
+// Texts of the message boxes shown since the last call, each as "caption: text".
 std::vector<std::string> TakeMessageBoxTexts();
 
 }  // namespace platform::testing

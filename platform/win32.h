@@ -312,6 +312,28 @@ typedef DWORD(WINAPI* LPTHREAD_START_ROUTINE)(LPVOID);
 #define VK_OEM_5 0xDC
 #define VK_OEM_6 0xDD
 #define VK_OEM_7 0xDE
+#define VK_CLEAR 0x0C
+#define VK_APPS 0x5D
+#define VK_F13 0x7C
+#define VK_F14 0x7D
+#define VK_F15 0x7E
+#define VK_F16 0x7F
+#define VK_F17 0x80
+#define VK_F18 0x81
+#define VK_F19 0x82
+#define VK_F20 0x83
+#define VK_F21 0x84
+#define VK_F22 0x85
+#define VK_F23 0x86
+#define VK_F24 0x87
+#define VK_VOLUME_MUTE 0xAD
+#define VK_VOLUME_DOWN 0xAE
+#define VK_VOLUME_UP 0xAF
+#define VK_MEDIA_NEXT_TRACK 0xB0
+#define VK_MEDIA_PREV_TRACK 0xB1
+#define VK_MEDIA_STOP 0xB2
+#define VK_MEDIA_PLAY_PAUSE 0xB3
+#define VK_OEM_102 0xE2
 
 // ---------------------------------------------------------------------------
 // Window classes, styles, placement
@@ -389,6 +411,28 @@ typedef DWORD(WINAPI* LPTHREAD_START_ROUTINE)(LPVOID);
 
 #define SM_CXSCREEN 0
 #define SM_CYSCREEN 1
+#define SM_CXDOUBLECLK 36
+#define SM_CYDOUBLECLK 37
+
+// System commands (wParam of WM_SYSCOMMAND).
+#define SC_CLOSE 0xF060
+
+// What WM_CREATE carries in lParam.
+struct CREATESTRUCT {
+    LPVOID lpCreateParams;
+    HINSTANCE hInstance;
+    HMENU hMenu;
+    HWND hwndParent;
+    int cy;
+    int cx;
+    int y;
+    int x;
+    LONG style;
+    LPCSTR lpszName;
+    LPCSTR lpszClass;
+    DWORD dwExStyle;
+};
+typedef CREATESTRUCT CREATESTRUCTA;
 
 #define MONITOR_DEFAULTTONULL 0
 #define MONITOR_DEFAULTTOPRIMARY 1
@@ -409,6 +453,21 @@ typedef DWORD(WINAPI* LPTHREAD_START_ROUTINE)(LPVOID);
 #define WAIT_FAILED 0xFFFFFFFF
 #define STILL_ACTIVE 259
 
+// Error codes of GetLastError.
+#define ERROR_SUCCESS 0
+#define ERROR_FILE_NOT_FOUND 2
+#define ERROR_PATH_NOT_FOUND 3
+#define ERROR_ACCESS_DENIED 5
+#define ERROR_INVALID_HANDLE 6
+#define ERROR_NOT_ENOUGH_MEMORY 8
+#define ERROR_NO_MORE_FILES 18
+#define ERROR_INVALID_PARAMETER 87
+#define ERROR_INSUFFICIENT_BUFFER 122
+#define ERROR_INVALID_WINDOW_HANDLE 1400
+#define ERROR_CANNOT_FIND_WND_CLASS 1407
+#define ERROR_CLASS_ALREADY_EXISTS 1410
+#define ERROR_TIMEOUT 1460
+
 // ---------------------------------------------------------------------------
 // Windows and messages
 // ---------------------------------------------------------------------------
@@ -418,6 +477,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
+BOOL IsWindowVisible(HWND hwnd);
 BOOL ShowWindow(HWND hwnd, int cmdShow);
 BOOL UpdateWindow(HWND hwnd);
 HWND SetFocus(HWND hwnd);
@@ -450,6 +510,7 @@ int MessageBox(HWND hwnd, LPCSTR text, LPCSTR caption, UINT type);
 
 // Bit 15 set while the key is down; bit 0 set when it went down since the last call.
 short GetAsyncKeyState(int vKey);
+// Bit 15 set while the key is down; bit 0 the key's toggle (Caps Lock on and the like).
 short GetKeyState(int vKey);
 
 HICON LoadIcon(HINSTANCE instance, LPCSTR name);
@@ -479,6 +540,7 @@ int GetThreadPriority(HANDLE thread);
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode);
 BOOL CloseHandle(HANDLE handle);
+// A pseudo handle that always means the calling thread.
 HANDLE GetCurrentThread();
 DWORD GetCurrentThreadId();
 void Sleep(DWORD milliseconds);
@@ -496,7 +558,9 @@ BOOL FindClose(HANDLE find);
 DWORD SearchPath(LPCSTR path, LPCSTR fileName, LPCSTR extension, DWORD bufferLength, LPSTR buffer, LPSTR* filePart);
 BOOL FileTimeToLocalFileTime(const FILETIME* fileTime, FILETIME* localFileTime);
 BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime);
+// Kept per thread, as on the original platform.
 DWORD GetLastError();
+void SetLastError(DWORD error);
 
 // ---------------------------------------------------------------------------
 // Program entry
