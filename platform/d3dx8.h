@@ -318,6 +318,14 @@ struct D3DXATTRIBUTERANGE {
 #define D3DXMESH_MANAGED 0x220
 #define D3DXMESH_WRITEONLY 0x440
 #define D3DXMESH_DYNAMIC 0x880
+#define D3DXMESH_VB_SHARE 0x1000
+#define D3DXMESH_USEHWONLY 0x2000
+#define D3DXMESH_VB_SOFTWAREPROCESSING 0x8000
+#define D3DXMESH_IB_SOFTWAREPROCESSING 0x10000
+#define D3DXMESH_SOFTWAREPROCESSING 0x18000
+
+// Bytes per vertex of a flexible vertex format.
+UINT D3DXGetFVFVertexSize(DWORD fvf);
 
 struct ID3DXBaseMesh : IUnknown {
     // Draws the faces of one subset (material) with the device's current state.
@@ -358,7 +366,15 @@ BOOL D3DXSphereBoundProbe(const D3DXVECTOR3* centre, float radius, const D3DXVEC
 BOOL D3DXIntersectTri(const D3DXVECTOR3* p0, const D3DXVECTOR3* p1, const D3DXVECTOR3* p2,
                       const D3DXVECTOR3* rayPosition, const D3DXVECTOR3* rayDirection, float* u, float* v,
                       float* dist);
-// The nearest face of the mesh that the ray hits.
+struct D3DXINTERSECTINFO {
+    DWORD FaceIndex;
+    float U;
+    float V;
+    float Dist;
+};
+
+// The nearest face of the mesh that the ray hits; allHits (when asked) gets
+// every hit as D3DXINTERSECTINFO records in face order.
 HRESULT D3DXIntersect(LPD3DXBASEMESH mesh, const D3DXVECTOR3* rayPosition, const D3DXVECTOR3* rayDirection,
                       BOOL* hit, DWORD* faceIndex, float* u, float* v, float* dist,
                       LPD3DXBUFFER* allHits = nullptr, DWORD* countOfHits = nullptr);

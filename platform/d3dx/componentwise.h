@@ -4,24 +4,34 @@
 
 #include "platform/d3dx8.h"
 
+#include <array>
+#include <cstring>
+#include <type_traits>
+
 namespace platform::d3dx {
+
+// The N floats of a vector-like record, copied out as an array.
+template <int N, class T>
+std::array<float, N> Floats(const T& v) {
+    static_assert(sizeof(T) == N * sizeof(float) && std::is_standard_layout_v<T>);
+    std::array<float, N> f;
+    std::memcpy(f.data(), &v, sizeof v);
+    return f;
+}
 
 // out[i] = f(a[i], b[i]) for the N components; out may be a or b.
 template <int N, class T, class F>
 T* EachComponent(T* out, const T* a, const T* b, F f) {
-    const float* pa = static_cast<const float*>(*a);
-    const float* pb = static_cast<const float*>(*b);
-    float r[N];
+    const std::array<float, N> pa = Floats<N>(*a), pb = Floats<N>(*b);
+    std::array<float, N> r;
     for (int i = 0; i < N; ++i) r[i] = f(pa[i], pb[i]);
-    float* po = static_cast<float*>(*out);
-    for (int i = 0; i < N; ++i) po[i] = r[i];
+    std::memcpy(static_cast<void*>(out), r.data(), sizeof *out);
     return out;
 }
 
 template <int N, class T>
 float Dot(const T* a, const T* b) {
-    const float* pa = static_cast<const float*>(*a);
-    const float* pb = static_cast<const float*>(*b);
+    const std::array<float, N> pa = Floats<N>(*a), pb = Floats<N>(*b);
     float sum = 0.0f;
     for (int i = 0; i < N; ++i) sum += pa[i] * pb[i];
     return sum;

@@ -8,8 +8,11 @@ using namespace platform::d3dx;
 
 namespace {
 
-// The row vector (v[0..n-1], and 1 when translated) times the matrix.
-D3DXVECTOR4 RowTimes(const float* v, int n, bool translate, const D3DXMATRIX* m) {
+// The row vector (its n components, and 1 when translated) times the matrix.
+template <int N, class T>
+D3DXVECTOR4 RowTimes(const T& vector, bool translate, const D3DXMATRIX* m) {
+    const std::array<float, N> v = Floats<N>(vector);
+    const int n = N;
     float r[4];
     for (int j = 0; j < 4; ++j) {
         float sum = translate ? m->m[3][j] : 0.0f;
@@ -77,18 +80,18 @@ D3DXVECTOR2* D3DXVec2Maximize(D3DXVECTOR2* out, const D3DXVECTOR2* v1, const D3D
 D3DXVECTOR2* D3DXVec2Normalize(D3DXVECTOR2* out, const D3DXVECTOR2* v) { return Normalise<2>(out, v); }
 
 D3DXVECTOR4* D3DXVec2Transform(D3DXVECTOR4* out, const D3DXVECTOR2* v, const D3DXMATRIX* m) {
-    *out = RowTimes(*v, 2, true, m);
+    *out = RowTimes<2>(*v, true, m);
     return out;
 }
 
 D3DXVECTOR2* D3DXVec2TransformCoord(D3DXVECTOR2* out, const D3DXVECTOR2* v, const D3DXMATRIX* m) {
-    const D3DXVECTOR4 r = RowTimes(*v, 2, true, m);
+    const D3DXVECTOR4 r = RowTimes<2>(*v, true, m);
     *out = D3DXVECTOR2(r.x / r.w, r.y / r.w);
     return out;
 }
 
 D3DXVECTOR2* D3DXVec2TransformNormal(D3DXVECTOR2* out, const D3DXVECTOR2* v, const D3DXMATRIX* m) {
-    const D3DXVECTOR4 r = RowTimes(*v, 2, false, m);
+    const D3DXVECTOR4 r = RowTimes<2>(*v, false, m);
     *out = D3DXVECTOR2(r.x, r.y);
     return out;
 }
@@ -132,18 +135,18 @@ D3DXVECTOR3* D3DXVec3Lerp(D3DXVECTOR3* out, const D3DXVECTOR3* v1, const D3DXVEC
 D3DXVECTOR3* D3DXVec3Normalize(D3DXVECTOR3* out, const D3DXVECTOR3* v) { return Normalise<3>(out, v); }
 
 D3DXVECTOR4* D3DXVec3Transform(D3DXVECTOR4* out, const D3DXVECTOR3* v, const D3DXMATRIX* m) {
-    *out = RowTimes(*v, 3, true, m);
+    *out = RowTimes<3>(*v, true, m);
     return out;
 }
 
 D3DXVECTOR3* D3DXVec3TransformCoord(D3DXVECTOR3* out, const D3DXVECTOR3* v, const D3DXMATRIX* m) {
-    const D3DXVECTOR4 r = RowTimes(*v, 3, true, m);
+    const D3DXVECTOR4 r = RowTimes<3>(*v, true, m);
     *out = D3DXVECTOR3(r.x / r.w, r.y / r.w, r.z / r.w);
     return out;
 }
 
 D3DXVECTOR3* D3DXVec3TransformNormal(D3DXVECTOR3* out, const D3DXVECTOR3* v, const D3DXMATRIX* m) {
-    const D3DXVECTOR4 r = RowTimes(*v, 3, false, m);
+    const D3DXVECTOR4 r = RowTimes<3>(*v, false, m);
     *out = D3DXVECTOR3(r.x, r.y, r.z);
     return out;
 }
@@ -199,6 +202,6 @@ D3DXVECTOR4* D3DXVec4Scale(D3DXVECTOR4* out, const D3DXVECTOR4* v, float s) {
 D3DXVECTOR4* D3DXVec4Normalize(D3DXVECTOR4* out, const D3DXVECTOR4* v) { return Normalise<4>(out, v); }
 
 D3DXVECTOR4* D3DXVec4Transform(D3DXVECTOR4* out, const D3DXVECTOR4* v, const D3DXMATRIX* m) {
-    *out = RowTimes(*v, 4, false, m);
+    *out = RowTimes<4>(*v, false, m);
     return out;
 }
