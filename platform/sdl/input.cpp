@@ -36,7 +36,7 @@ struct LastClick {
 std::mutex inputMutex;
 KeyState keys[256];
 std::vector<InputEvent> injected;
-std::function<void(const InputEvent&)> modalSink;
+std::function<bool(const InputEvent&)> modalSink;
 LastClick lastClick;
 HWND mouseWindow = nullptr;
 int mouseX = 0, mouseY = 0;
@@ -211,15 +211,12 @@ void DeliverFocusGained(const InputEvent& ev) {
 }
 
 void Deliver(const InputEvent& ev) {
-    std::function<void(const InputEvent&)> sink;
+    std::function<bool(const InputEvent&)> sink;
     {
         std::lock_guard<std::mutex> lock(inputMutex);
         sink = modalSink;
     }
-    if (sink) {
-        sink(ev);
-        return;
-    }
+    if (sink && sink(ev)) return;
     switch (ev.kind) {
     case InputEvent::Key: DeliverKey(ev); break;
     case InputEvent::MouseMove: DeliverMouseMove(ev); break;
@@ -330,7 +327,7 @@ void PumpInput() {
     pumping = false;
 }
 
-void SetModalInputSink(std::function<void(const InputEvent&)> sink) {
+void SetModalInputSink(std::function<bool(const InputEvent&)> sink) {
     std::lock_guard<std::mutex> lock(inputMutex);
     modalSink = std::move(sink);
 }

@@ -55,9 +55,9 @@ struct InputEvent {
 // Lets pending SDL and synthetic events become messages (main thread only;
 // elsewhere it does nothing).
 void PumpInput();
-// While set, every input event goes to the sink instead of becoming a message
-// (a modal window of the layer's own).
-void SetModalInputSink(std::function<void(const InputEvent&)> sink);
+// While set, every input event goes to the sink first (a modal window of the
+// layer's own); those it returns false for become messages as usual.
+void SetModalInputSink(std::function<bool(const InputEvent&)> sink);
 // Virtual-key code of a key event; 0 for keys the game cannot know.
 int VirtualKeyOfEvent(const InputEvent& event);
 // The modifier state the key table holds now.

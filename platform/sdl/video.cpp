@@ -14,6 +14,7 @@ namespace {
 std::mutex videoMutex;
 bool videoTried = false;
 bool videoUp = false;
+bool glLoaded = false;
 // Static initialisation runs on the thread that starts the program.
 const std::thread::id mainThreadId = std::this_thread::get_id();
 }  // namespace
@@ -28,6 +29,9 @@ bool EnsureVideo() {
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
         if (!videoUp) ReportToStderr("video", SDL_GetError());
+        // Loaded once for the whole run: otherwise SDL unloads the OpenGL
+        // library with the last window and loads it again with the next.
+        if (videoUp) glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
     }
     return videoUp;
 }
@@ -50,6 +54,8 @@ void ShutdownVideo() {
     sdl::CloseAllWindows();
     sdl::FreeCursors();
     std::lock_guard<std::mutex> lock(videoMutex);
+    if (glLoaded) SDL_GL_UnloadLibrary();
+    glLoaded = false;
     if (videoUp) SDL_Quit();
     videoUp = false;
     videoTried = false;
