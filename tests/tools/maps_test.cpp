@@ -1,5 +1,6 @@
 #include "engine/terrain/GameLevelBase.h"
 #include "engine/terrain/MapFile.h"
+#include "platform/d3dx8.h"
 #include "tools/datagen/Dds.h"
 #include "tools/datagen/GroundTypes.h"
 #include "tools/datagen/Maps.h"
@@ -171,6 +172,14 @@ TEST_P(GeneratedMap, ColourMapCoversTheMapWithAFullChain) {
     const auto& basin = map.basins.front();
     const uint32_t texel = dds.levels[0].At(basin.x, map.MapSize() - 1 - basin.y);
     EXPECT_GT(texel & 0xFF, (texel >> 16) & 0xFF);
+
+    // The game's texture loader knows it for what it is, whatever its extension.
+    D3DXIMAGE_INFO info{};
+    ASSERT_EQ(D3DXGetImageInfoFromFileA(DataSetPath(map, ".col").c_str(), &info), D3D_OK);
+    EXPECT_EQ(info.ImageFileFormat, D3DXIFF_DDS);
+    EXPECT_EQ(info.Format, D3DFMT_R5G6B5);
+    EXPECT_EQ(static_cast<int>(info.Width), map.MapSize());
+    EXPECT_EQ(static_cast<int>(info.MipLevels), datagen::FullMipCount(map.MapSize(), map.MapSize()));
 }
 
 TEST_P(GeneratedMap, IsTheSameOnEveryRun) {
