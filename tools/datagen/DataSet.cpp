@@ -1,6 +1,7 @@
 #include "tools/datagen/DataSet.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,10 +23,36 @@ std::vector<NamedGenerator> Generators() {
     return list;
 }
 
+namespace {
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+}  // namespace
+
 std::string Output::PathFor(const std::string& gamePath) const {
+    // The game matches path components without regard to case, and its data
+    // names the same folder in more than one way ("data\Textures", "data\textures"):
+    // an existing entry of the same name in another case is reused, so that one
+    // folder holds them all.
     std::string relative = gamePath;
     std::replace(relative.begin(), relative.end(), '\\', '/');
-    std::filesystem::path full = std::filesystem::path(root_) / relative;
+    std::filesystem::path full = root_;
+    for (const auto& part : std::filesystem::path(relative)) {
+        std::string name = part.string();
+        std::error_code ec;
+        if (std::filesystem::is_directory(full, ec)) {
+            for (const auto& entry : std::filesystem::directory_iterator(full, ec)) {
+                const std::string existing = entry.path().filename().string();
+                if (SameIgnoringCase(existing, name)) {
+                    name = existing;
+                    break;
+                }
+            }
+        }
+        full /= name;
+    }
     std::filesystem::create_directories(full.parent_path());
     return full.string();
 }
