@@ -28,8 +28,13 @@ bool IsMainThread();
 void InstallQuitSignalHandlers();
 void RemoveQuitSignalHandlers();
 
-// The SDL window behind a window handle; null for unknown handles or without video.
+// The SDL window behind a window handle; null for unknown handles or without
+// video, and after DestroyWindow.
 SDL_Window* SdlWindowOf(HWND hwnd);
+// For a renderer that keeps the SDL window while it lives: a window destroyed
+// meanwhile is only hidden, and its SDL window goes with the last release.
+SDL_Window* HoldSdlWindow(HWND hwnd);
+void ReleaseSdlWindow(SDL_Window* window);
 // The window handle whose SDL window has this id; null when none.
 HWND WindowOfSdlId(uint32_t windowId);
 // Client-area size of the window in pixels.

@@ -80,14 +80,15 @@ WPARAM MouseKeyFlags() {
     return flags;
 }
 
+// Events aimed at a window that is gone are dropped.
 HWND KeyboardTarget(HWND given) {
-    if (given) return given;
+    if (given) return IsWindow(given) ? given : nullptr;
     if (HWND focus = FocusWindow()) return focus;
     return internal::MainWindow();
 }
 
 HWND MouseTarget(HWND given) {
-    if (given) return given;
+    if (given) return IsWindow(given) ? given : nullptr;
     if (mouseWindow && IsWindow(mouseWindow)) return mouseWindow;
     return KeyboardTarget(nullptr);
 }
@@ -178,7 +179,7 @@ void DeliverMouseWheel(const InputEvent& ev) {
     int x, y;
     {
         std::lock_guard<std::mutex> lock(inputMutex);
-        target = ev.hwnd ? ev.hwnd : KeyboardTarget(nullptr);
+        target = KeyboardTarget(ev.hwnd);
         flags = MouseKeyFlags();
         x = mouseX;
         y = mouseY;
@@ -195,14 +196,14 @@ void DeliverFocusLost(const InputEvent& ev) {
         ClearHeldKeys();
     }
     const HWND target = ev.hwnd ? ev.hwnd : FocusWindow();
-    if (!target) return;
+    if (!target || !IsWindow(target)) return;
     if (FocusWindow() == target) SetFocusRecord(nullptr);
     // Sent, not queued: the game clears its keys in the window procedure.
     SendMessage(target, WM_KILLFOCUS, 0, 0);
 }
 
 void DeliverFocusGained(const InputEvent& ev) {
-    if (!ev.hwnd) return;
+    if (!ev.hwnd || !IsWindow(ev.hwnd)) return;
     const HWND previous = FocusWindow();
     if (previous == ev.hwnd) return;
     SetFocusRecord(ev.hwnd);

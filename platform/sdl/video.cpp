@@ -14,7 +14,6 @@ namespace {
 std::mutex videoMutex;
 bool videoTried = false;
 bool videoUp = false;
-bool glLoaded = false;
 // Static initialisation runs on the thread that starts the program.
 const std::thread::id mainThreadId = std::this_thread::get_id();
 }  // namespace
@@ -31,7 +30,7 @@ bool EnsureVideo() {
         if (!videoUp) ReportToStderr("video", SDL_GetError());
         // Loaded once for the whole run: otherwise SDL unloads the OpenGL
         // library with the last window and loads it again with the next.
-        if (videoUp) glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+        if (videoUp) SDL_GL_LoadLibrary(nullptr);
     }
     return videoUp;
 }
@@ -54,8 +53,6 @@ void ShutdownVideo() {
     sdl::CloseAllWindows();
     sdl::FreeCursors();
     std::lock_guard<std::mutex> lock(videoMutex);
-    if (glLoaded) SDL_GL_UnloadLibrary();
-    glLoaded = false;
     if (videoUp) SDL_Quit();
     videoUp = false;
     videoTried = false;

@@ -48,6 +48,21 @@ std::map<uintptr_t, std::shared_ptr<Window>> windows;
 uintptr_t nextWindowId = 0x10010;
 HWND focusWindow = nullptr;
 HWND captureWindow = nullptr;
+// SDL windows a renderer holds, with the count of holds, and those whose
+// window is gone while held.
+std::map<SDL_Window*, int> heldSdlWindows;
+std::vector<SDL_Window*> orphanedSdlWindows;
+
+// Called with the table locked.
+void DropSdlWindow(SDL_Window* sdlWindow) {
+    if (!sdlWindow) return;
+    if (heldSdlWindows.count(sdlWindow)) {
+        SDL_HideWindow(sdlWindow);
+        orphanedSdlWindows.push_back(sdlWindow);
+    } else {
+        SDL_DestroyWindow(sdlWindow);
+    }
+}
 
 HWND HandleOf(uintptr_t id) { return reinterpret_cast<HWND>(id); }
 uintptr_t IdOf(HWND hwnd) { return reinterpret_cast<uintptr_t>(hwnd); }
@@ -173,6 +188,9 @@ void CloseAllWindows() {
             closed.push_back(HandleOf(id));
         }
         windows.clear();
+        for (SDL_Window* orphan : orphanedSdlWindows) SDL_DestroyWindow(orphan);
+        orphanedSdlWindows.clear();
+        heldSdlWindows.clear();
         focusWindow = nullptr;
         captureWindow = nullptr;
     }
@@ -189,6 +207,26 @@ SDL_Window* SdlWindowOf(HWND hwnd) {
     std::lock_guard<std::recursive_mutex> lock(tableMutex);
     auto w = Find(hwnd);
     return w ? w->sdlWindow : nullptr;
+}
+
+SDL_Window* HoldSdlWindow(HWND hwnd) {
+    std::lock_guard<std::recursive_mutex> lock(tableMutex);
+    auto w = Find(hwnd);
+    if (!w || !w->sdlWindow) return nullptr;
+    ++heldSdlWindows[w->sdlWindow];
+    return w->sdlWindow;
+}
+
+void ReleaseSdlWindow(SDL_Window* window) {
+    std::lock_guard<std::recursive_mutex> lock(tableMutex);
+    auto it = heldSdlWindows.find(window);
+    if (it == heldSdlWindows.end() || --it->second > 0) return;
+    heldSdlWindows.erase(it);
+    auto orphan = std::find(orphanedSdlWindows.begin(), orphanedSdlWindows.end(), window);
+    if (orphan != orphanedSdlWindows.end()) {
+        orphanedSdlWindows.erase(orphan);
+        SDL_DestroyWindow(window);
+    }
 }
 
 HWND WindowOfSdlId(uint32_t windowId) {
@@ -313,7 +351,7 @@ BOOL DestroyWindow(HWND hwnd) {
     w->proc(hwnd, WM_DESTROY, 0, 0);
     {
         std::lock_guard<std::recursive_mutex> lock(tableMutex);
-        if (w->sdlWindow) SDL_DestroyWindow(w->sdlWindow);
+        DropSdlWindow(w->sdlWindow);
         w->sdlWindow = nullptr;
         windows.erase(w->id);
         if (captureWindow == hwnd) captureWindow = nullptr;
