@@ -1,12 +1,10 @@
 #include "platform/crt.h"
+#include "tests/platform/crt_tempfolder.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -14,14 +12,12 @@ namespace {
 class GamePathTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tess-paths-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        ASSERT_EQ(mkdir((root + "/Data").c_str(), 0755), 0);
-        ASSERT_EQ(mkdir((root + "/Data/Maps").c_str(), 0755), 0);
-        std::ofstream(root + "/Data/Maps/One.LEV") << "level";
+        folder.MakeFolder("Data");
+        folder.MakeFolder("Data/Maps");
+        folder.Write("Data/Maps/One.LEV", "level");
+        root = folder.path();
     }
-    void TearDown() override { std::system(("rm -rf '" + root + "'").c_str()); }
+    crttest::TempFolder folder;
     std::string root;
 };
 

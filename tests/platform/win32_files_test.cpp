@@ -1,14 +1,13 @@
 // File search as the load dialog uses it, file times and SearchPath.
 #include "platform/win32.h"
+#include "tests/platform/crt_tempfolder.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,22 +23,17 @@ FILETIME FromValue(uint64_t v) { return FILETIME{(DWORD)v, (DWORD)(v >> 32)}; }
 class FindFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tess-find-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        ASSERT_EQ(mkdir((root + "/Save").c_str(), 0755), 0);
-        Write("Save/00000001.sav", "second");
-        Write("Save/00000000.SAV", "first!!");
-        Write("Save/campaign.s_v", "x");
-        Write("Save/notes.txt", "x");
-        Write("Save/README", "x");
-        ASSERT_EQ(mkdir((root + "/Save/old.sav").c_str(), 0755), 0);
+        root = folder.path();
+        folder.MakeFolder("Save");
+        folder.Write("Save/00000001.sav", "second");
+        folder.Write("Save/00000000.SAV", "first!!");
+        folder.Write("Save/campaign.s_v", "x");
+        folder.Write("Save/notes.txt", "x");
+        folder.Write("Save/README", "x");
+        folder.MakeFolder("Save/old.sav");
         const timespec times[2] = {{knownUnixTime, 0}, {knownUnixTime, 500000000}};
         ASSERT_EQ(utimensat(AT_FDCWD, (root + "/Save/00000000.SAV").c_str(), times, 0), 0);
     }
-    void TearDown() override { std::system(("rm -rf '" + root + "'").c_str()); }
-
-    void Write(const std::string& name, const char* text) { std::ofstream(root + "/" + name) << text; }
 
     std::vector<std::string> Names(const std::string& pattern) {
         std::vector<std::string> names;
@@ -53,6 +47,7 @@ protected:
         return names;
     }
 
+    crttest::TempFolder folder;
     std::string root;
 };
 
