@@ -5,7 +5,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstring>
 #include <mutex>
 #include <optional>
 
@@ -31,7 +30,7 @@ bool SameMode(const D3DDISPLAYMODE& a, const D3DDISPLAYMODE& b) {
     return a.Width == b.Width && a.Height == b.Height && a.Format == b.Format;
 }
 
-AdapterInfo FromTest(const testing::AdapterDesc& desc, int index) {
+AdapterInfo FromTest(const testing::AdapterDesc& desc) {
     AdapterInfo info;
     info.description = desc.description;
     info.driver = "tessarandel-test";
@@ -43,7 +42,6 @@ AdapterInfo FromTest(const testing::AdapterDesc& desc, int index) {
     info.hardwareTnL = desc.hardwareTnL;
     info.createDeviceFails = desc.createDeviceFails;
     info.fromTest = true;
-    (void)index;
     return info;
 }
 
@@ -70,8 +68,7 @@ AdapterInfo FromDisplay(int index) {
     if (SDL_GetDisplayUsableBounds(index, &usable) != 0) SDL_GetDisplayBounds(index, &usable);
     SDL_DisplayMode mode{};
     SDL_GetDesktopDisplayMode(index, &mode);
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const bool offscreen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    const bool offscreen = !internal::HaveRealDisplay();
     UINT w = UINT(mode.w), h = UINT(mode.h);
     if (offscreen || w == 0 || h == 0) {
         w = UINT(std::max(usable.w, 0));
@@ -124,7 +121,7 @@ std::vector<AdapterInfo> ReadAdapters() {
         std::lock_guard<std::mutex> lock(settingsMutex);
         if (testAdapters) {
             std::vector<AdapterInfo> table;
-            for (size_t i = 0; i < testAdapters->size(); ++i) table.push_back(FromTest((*testAdapters)[i], int(i)));
+            for (const testing::AdapterDesc& desc : *testAdapters) table.push_back(FromTest(desc));
             return table;
         }
     }
