@@ -86,6 +86,24 @@ TEST_F(WindowsTest, FocusMovesWithMessagesToBothWindows) {
     EXPECT_EQ(GetFocus(), nullptr);
 }
 
+TEST_F(WindowsTest, AHeldSdlWindowOutlivesItsWindowUntilReleased) {
+    HWND hwnd = MakeWindow(plainClass);
+    SDL_Window* held = platform::internal::HoldSdlWindow(hwnd);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held, platform::internal::SdlWindowOf(hwnd));
+    EXPECT_EQ(platform::internal::HoldSdlWindow(nullptr), nullptr);
+    ASSERT_TRUE(DestroyWindow(hwnd));
+    EXPECT_EQ(platform::internal::SdlWindowOf(hwnd), nullptr);
+    // Released once: destroyed then, and only then (a second release does nothing).
+    platform::internal::ReleaseSdlWindow(held);
+    platform::internal::ReleaseSdlWindow(held);
+    // Released while its window lives: the window keeps it.
+    HWND other = MakeWindow(plainClass);
+    SDL_Window* kept = platform::internal::HoldSdlWindow(other);
+    platform::internal::ReleaseSdlWindow(kept);
+    EXPECT_EQ(platform::internal::SdlWindowOf(other), kept);
+}
+
 BOOL CALLBACK CountMonitor(HMONITOR monitor, HDC, RECT* rect, LPARAM data) {
     auto* seen = reinterpret_cast<std::vector<std::pair<HMONITOR, RECT>>*>(data);
     seen->push_back({monitor, *rect});
