@@ -154,6 +154,19 @@ TEST_F(GdiText, TransparentTextLeavesTheBackgroundAndKeepsInkInTheExtent) {
     EXPECT_GT(ink.bottom, 5 + tm.tmAscent);
 }
 
+TEST_F(GdiText, TextPartlyOffTheSectionIsCutAtItsEdges) {
+    SetTextColor(dc, RGB(255, 255, 255));
+    SetBkColor(dc, RGB(0, 0, 0));
+    const SIZE s = Extent("Wg");
+    // Every corner and far outside; only what lies inside is written.
+    const int places[][2] = {{-8, -10}, {W - 6, -10}, {-8, H - 6}, {W - 6, H - 6}, {-1000, 5}, {W + 5, H + 5}};
+    for (const auto& p : places) Draw(p[0], p[1], "Wg");
+    EXPECT_NE(At(0, 0), kSentinel);  // the cells reach into the corners
+    EXPECT_NE(At(W - 1, H - 1), kSentinel);
+    EXPECT_EQ(At(W / 2, H / 2), kSentinel);
+    EXPECT_GT(s.cx, 8);
+}
+
 TEST_F(GdiText, OpaqueRectangleAndClipping) {
     SetTextColor(dc, RGB(255, 255, 255));
     SetBkColor(dc, RGB(0, 0, 0));
