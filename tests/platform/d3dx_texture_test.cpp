@@ -1,0 +1,400 @@
+// DDS and BMP files written by the tests, loaded through
+// D3DXCreateTextureFromFile(Ex) onto a null-renderer device; texels are
+// checked through LockRect.
+#include "platform/d3dx/texture_format.h"
+#include "platform/d3dx8.h"
+#include "tests/support/HeadlessDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+void Put32(std::string* s, uint32_t v) { s->append(reinterpret_cast<const char*>(&v), 4); }
+void Put16(std::string* s, uint16_t v) { s->append(reinterpret_cast<const char*>(&v), 2); }
+
+struct PixelFormat {
+    uint32_t flags, fourCC, bits, r, g, b, a;
+};
+const PixelFormat k565{0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0};
+const PixelFormat k1555{0x41, 0, 16, 0x7C00, 0x03E0, 0x001F, 0x8000};
+const PixelFormat kX1555{0x40, 0, 16, 0x7C00, 0x03E0, 0x001F, 0};
+const PixelFormat k4444{0x41, 0, 16, 0x0F00, 0x00F0, 0x000F, 0xF000};
+const PixelFormat kX4444{0x40, 0, 16, 0x0F00, 0x00F0, 0x000F, 0};
+const PixelFormat k888{0x40, 0, 24, 0xFF0000, 0xFF00, 0xFF, 0};
+const PixelFormat k8888{0x41, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u};
+const PixelFormat kX888{0x40, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0};
+const PixelFormat kABGR{0x41, 0, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000u};
+PixelFormat FourCC(const char* code) { return {0x4, MAKEFOURCC(code[0], code[1], code[2], code[3]), 0, 0, 0, 0, 0}; }
+
+std::string Dds(uint32_t w, uint32_t h, uint32_t mips, const PixelFormat& pf, const std::string& data) {
+    std::string s = "DDS ";
+    Put32(&s, 124);
+    Put32(&s, 0x1 | 0x2 | 0x4 | 0x1000 | (mips > 1 ? 0x20000 : 0));
+    Put32(&s, h);
+    Put32(&s, w);
+    Put32(&s, 0);  // pitch: not trusted
+    Put32(&s, 0);
+    Put32(&s, mips);
+    for (int i = 0; i < 11; ++i) Put32(&s, 0);
+    Put32(&s, 32);
+    for (uint32_t v : {pf.flags, pf.fourCC, pf.bits, pf.r, pf.g, pf.b, pf.a}) Put32(&s, v);
+    Put32(&s, 0x1000 | (mips > 1 ? 0x400008 : 0));
+    for (int i = 0; i < 4; ++i) Put32(&s, 0);
+    return s + data;
+}
+
+std::string Texels16(std::initializer_list<uint16_t> v) {
+    std::string s;
+    for (uint16_t t : v) Put16(&s, t);
+    return s;
+}
+
+std::string Texels32(std::initializer_list<uint32_t> v) {
+    std::string s;
+    for (uint32_t t : v) Put32(&s, t);
+    return s;
+}
+
+std::string Repeat32(uint32_t v, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) Put32(&s, v);
+    return s;
+}
+
+// A bottom-up BMP: 24-bit texels given as 0xRRGGBB, or 8-bit indices into a palette.
+std::string Bmp(int w, int h, int bits, const std::vector<uint32_t>& texels, const std::vector<uint32_t>& palette = {}) {
+    const int rowBytes = ((w * bits / 8) + 3) & ~3;
+    const uint32_t offset = 14 + 40 + (uint32_t)palette.size() * 4;
+    std::string s = "BM";
+    Put32(&s, offset + rowBytes * h);
+    Put32(&s, 0);
+    Put32(&s, offset);
+    Put32(&s, 40);
+    Put32(&s, (uint32_t)w);
+    Put32(&s, (uint32_t)h);
+    Put16(&s, 1);
+    Put16(&s, (uint16_t)bits);
+    for (uint32_t v : {0u, 0u, 2835u, 2835u, (uint32_t)palette.size(), 0u}) Put32(&s, v);
+    for (uint32_t c : palette) Put32(&s, c & 0xFFFFFF);
+    for (int y = h - 1; y >= 0; --y) {
+        std::string row;
+        for (int x = 0; x < w; ++x) {
+            const uint32_t t = texels[y * w + x];
+            if (bits == 24) {
+                row += (char)(t & 0xFF), row += (char)((t >> 8) & 0xFF), row += (char)((t >> 16) & 0xFF);
+            } else {
+                row += (char)t;
+            }
+        }
+        row.resize(rowBytes, '\0');
+        s += row;
+    }
+    return s;
+}
+
+class D3DXTextureTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dev.Ready()) << dev.Error();
+        mkdir("textures", 0755);
+    }
+    void TearDown() override { Drop(); }
+    void Drop() {
+        if (texture) texture->Release();
+        texture = nullptr;
+    }
+    void Write(const std::string& name, const std::string& bytes) {
+        FILE* f = std::fopen(("textures/" + name).c_str(), "wb");
+        ASSERT_NE(nullptr, f);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    HRESULT Load(const std::string& name) {
+        Drop();
+        return D3DXCreateTextureFromFileA(dev.device, ("textures\\" + name).c_str(), &texture);
+    }
+    HRESULT LoadEx(const std::string& name, UINT w, UINT h, UINT mips, D3DFORMAT format, DWORD filter = D3DX_DEFAULT,
+                   D3DCOLOR key = 0, D3DPOOL pool = D3DPOOL_MANAGED) {
+        Drop();
+        return D3DXCreateTextureFromFileExA(dev.device, ("textures\\" + name).c_str(), w, h, mips, 0, format, pool,
+                                            filter, D3DX_DEFAULT, key, &info, nullptr, &texture);
+    }
+    D3DSURFACE_DESC Desc(UINT level = 0) {
+        D3DSURFACE_DESC d{};
+        EXPECT_EQ(D3D_OK, texture->GetLevelDesc(level, &d));
+        return d;
+    }
+    // Texel (x, y) of a level, as the format's own bits.
+    uint32_t Texel(UINT level, UINT x, UINT y) {
+        const D3DSURFACE_DESC d = Desc(level);
+        const UINT bytes = d.Format == D3DFMT_R8G8B8 ? 3 : (d.Format == D3DFMT_A8R8G8B8 || d.Format == D3DFMT_X8R8G8B8) ? 4 : 2;
+        D3DLOCKED_RECT r{};
+        EXPECT_EQ(D3D_OK, texture->LockRect(level, &r, nullptr, D3DLOCK_READONLY));
+        uint32_t v = 0;
+        std::memcpy(&v, static_cast<const BYTE*>(r.pBits) + y * r.Pitch + x * bytes, bytes);
+        texture->UnlockRect(level);
+        return v;
+    }
+    std::string LevelBytes(UINT level, size_t count) {
+        D3DLOCKED_RECT r{};
+        EXPECT_EQ(D3D_OK, texture->LockRect(level, &r, nullptr, D3DLOCK_READONLY));
+        std::string s(static_cast<const char*>(r.pBits), count);
+        texture->UnlockRect(level);
+        return s;
+    }
+
+    HeadlessDevice dev;
+    IDirect3DTexture8* texture = nullptr;
+    D3DXIMAGE_INFO info{};
+};
+
+TEST_F(D3DXTextureTest, UncompressedLayoutsKeepTheirFormatAndTexels) {
+    const struct {
+        const char* name;
+        PixelFormat pf;
+        std::string texels;
+        D3DFORMAT format;
+        uint32_t first, last;
+    } cases[] = {
+        {"r5g6b5", k565, Texels16({0xF800, 0x07E0, 0x001F, 0xFFFF}), D3DFMT_R5G6B5, 0xF800, 0xFFFF},
+        {"a1r5g5b5", k1555, Texels16({0xFC00, 0x7C00, 0x801F, 0x0000}), D3DFMT_A1R5G5B5, 0xFC00, 0x0000},
+        {"x1r5g5b5", kX1555, Texels16({0x7C00, 0x03E0, 0x001F, 0x7FFF}), D3DFMT_X1R5G5B5, 0x7C00, 0x7FFF},
+        {"a4r4g4b4", k4444, Texels16({0xF00F, 0x80F0, 0x0F00, 0x1234}), D3DFMT_A4R4G4B4, 0xF00F, 0x1234},
+        {"x4r4g4b4", kX4444, Texels16({0x0F00, 0x00F0, 0x000F, 0x0ABC}), D3DFMT_X4R4G4B4, 0x0F00, 0x0ABC},
+        {"r8g8b8", k888, std::string("\x03\x02\x01\x06\x05\x04\x09\x08\x07\x0C\x0B\x0A", 12), D3DFMT_R8G8B8,
+         0x010203, 0x0A0B0C},
+        {"a8r8g8b8", k8888, Texels32({0x80112233, 1, 2, 0xFF445566}), D3DFMT_A8R8G8B8, 0x80112233, 0xFF445566},
+        {"x8r8g8b8", kX888, Texels32({0x00112233, 1, 2, 0x00445566}), D3DFMT_X8R8G8B8, 0x00112233, 0x00445566},
+        // Red in the low byte: the channels are put in ARGB order.
+        {"a8b8g8r8", kABGR, Texels32({0x80332211, 1, 2, 0xFF665544}), D3DFMT_A8R8G8B8, 0x80112233, 0xFF445566},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(std::string(c.name) + ".dds", Dds(2, 2, 1, c.pf, c.texels));
+        ASSERT_EQ(D3D_OK, LoadEx(std::string(c.name) + ".dds", D3DX_DEFAULT, D3DX_DEFAULT, 1, D3DFMT_UNKNOWN));
+        EXPECT_EQ(c.format, Desc().Format);
+        EXPECT_EQ(2u, Desc().Width);
+        EXPECT_EQ(2u, Desc().Height);
+        EXPECT_EQ(c.first, Texel(0, 0, 0));
+        EXPECT_EQ(c.last, Texel(0, 1, 1));
+        EXPECT_EQ(c.format, info.Format);
+        EXPECT_EQ(D3DXIFF_DDS, info.ImageFileFormat);
+        EXPECT_EQ(1u, info.MipLevels);
+    }
+}
+
+TEST_F(D3DXTextureTest, DefaultsGiveAFullChainGeneratedWithABoxFilter) {
+    Write("quad.dds", Dds(2, 2, 1, k565, Texels16({0xF800, 0x07E0, 0x001F, 0xFFFF})));
+    ASSERT_EQ(D3D_OK, Load("QUAD.dds"));
+    ASSERT_EQ(2u, texture->GetLevelCount());
+    EXPECT_EQ(D3DPOOL_MANAGED, Desc().Pool);
+    EXPECT_EQ(1u, Desc(1).Width);
+    // The mean of red, green, blue and white: 128 in each channel.
+    EXPECT_EQ(0x8410u, Texel(1, 0, 0));
+}
+
+TEST_F(D3DXTextureTest, AMipChainInTheFileIsUsedAndCompleted) {
+    // 8 x 8 with three of its four levels, each one colour.
+    const std::string levels = Repeat32(0xFF0000FF, 64) + Repeat32(0xFF00FF00, 16) + Repeat32(0x80FF0000, 4);
+    Write("chain.dds", Dds(8, 8, 3, k8888, levels));
+    ASSERT_EQ(D3D_OK, LoadEx("chain.dds", 0, 0, D3DX_DEFAULT, D3DFMT_UNKNOWN));
+    EXPECT_EQ(3u, info.MipLevels);
+    ASSERT_EQ(4u, texture->GetLevelCount());
+    EXPECT_EQ(0xFF0000FFu, Texel(0, 7, 7));
+    EXPECT_EQ(0xFF00FF00u, Texel(1, 3, 3));
+    EXPECT_EQ(0x80FF0000u, Texel(2, 1, 1));
+    EXPECT_EQ(0x80FF0000u, Texel(3, 0, 0));  // generated from the 2 x 2 level
+
+    ASSERT_EQ(D3D_OK, LoadEx("chain.dds", 0, 0, 2, D3DFMT_UNKNOWN));
+    EXPECT_EQ(2u, texture->GetLevelCount());
+}
+
+TEST_F(D3DXTextureTest, BlockFormatsAreKeptOrDecoded) {
+    // DXT1: red and blue end points, every texel index 0 except the last (3: two thirds blue).
+    const std::string dxt1 = std::string("\x00\xF8\x1F\x00\x00\x00\x00\xC0", 8);
+    // DXT3: alpha nibbles 0..15 in texel order, colour block all white.
+    std::string dxt3 = "\x10\x32\x54\x76\x98\xBA\xDC\xFE";
+    dxt3 += std::string("\xFF\xFF\x00\x00\x00\x00\x00\x00", 8);
+    // DXT5: alpha end points 255 and 0, first texel index 1 (alpha 0), the rest index 0.
+    std::string dxt5 = std::string("\xFF\x00\x01\x00\x00\x00\x00\x00", 8);
+    dxt5 += std::string("\xE0\x07\x00\x00\x00\x00\x00\x00", 8);
+    const struct {
+        const char* code;
+        std::string block;
+        uint32_t first, last;
+    } cases[] = {
+        {"DXT1", dxt1, 0xFFFF0000, 0xFF5500AA},
+        {"DXT3", dxt3, 0x00FFFFFF, 0xFFFFFFFF},
+        {"DXT5", dxt5, 0x0000FF00, 0xFF00FF00},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const std::string name = std::string(c.code) + ".dds";
+        Write(name, Dds(4, 4, 1, FourCC(c.code), c.block));
+        ASSERT_EQ(D3D_OK, LoadEx(name, D3DX_DEFAULT, D3DX_DEFAULT, 1, D3DFMT_UNKNOWN));
+        EXPECT_EQ((D3DFORMAT)MAKEFOURCC(c.code[0], c.code[1], c.code[2], c.code[3]), Desc().Format);
+        EXPECT_EQ(c.block, LevelBytes(0, c.block.size()));
+        ASSERT_EQ(D3D_OK, LoadEx(name, D3DX_DEFAULT, D3DX_DEFAULT, 1, D3DFMT_A8R8G8B8));
+        EXPECT_EQ(c.first, Texel(0, 0, 0));
+        EXPECT_EQ(c.last, Texel(0, 3, 3));
+    }
+}
+
+TEST_F(D3DXTextureTest, AnExplicitFormatOrSizeConverts) {
+    Write("quad.dds", Dds(2, 2, 1, k565, Texels16({0xF800, 0x07E0, 0x001F, 0xFFFF})));
+    ASSERT_EQ(D3D_OK, LoadEx("quad.dds", 0, 0, 1, D3DFMT_A8R8G8B8));
+    EXPECT_EQ(D3DFMT_A8R8G8B8, Desc().Format);
+    EXPECT_EQ(D3DFMT_R5G6B5, info.Format);
+    EXPECT_EQ(0xFFFF0000u, Texel(0, 0, 0));
+    EXPECT_EQ(0xFF00FF00u, Texel(0, 1, 0));
+    EXPECT_EQ(0xFF0000FFu, Texel(0, 0, 1));
+
+    ASSERT_EQ(D3D_OK, LoadEx("quad.dds", 4, 4, 1, D3DFMT_A8R8G8B8, D3DX_FILTER_POINT));
+    EXPECT_EQ(4u, Desc().Width);
+    EXPECT_EQ(0xFFFF0000u, Texel(0, 1, 1));
+    EXPECT_EQ(0xFF00FF00u, Texel(0, 2, 0));
+    EXPECT_EQ(0xFFFFFFFFu, Texel(0, 3, 3));
+
+    ASSERT_EQ(D3D_OK, LoadEx("quad.dds", 4, 4, 1, D3DFMT_A8R8G8B8, D3DX_FILTER_NONE));
+    EXPECT_EQ(0xFFFFFFFFu, Texel(0, 1, 1));
+    EXPECT_EQ(0x00000000u, Texel(0, 2, 0));  // outside the image: transparent black
+    EXPECT_EQ(0x00000000u, Texel(0, 3, 3));
+
+    ASSERT_EQ(D3D_OK, LoadEx("quad.dds", 0, 0, 1, D3DFMT_UNKNOWN, D3DX_DEFAULT, 0, D3DPOOL_SYSTEMMEM));
+    EXPECT_EQ(D3DPOOL_SYSTEMMEM, Desc().Pool);
+}
+
+TEST_F(D3DXTextureTest, AColourKeyMakesMatchingTexelsTransparentBlack) {
+    Write("key32.dds", Dds(2, 1, 1, kX888, Texels32({0x00FF00FF, 0x00123456})));
+    ASSERT_EQ(D3D_OK, LoadEx("key32.dds", 0, 0, 1, D3DFMT_UNKNOWN, D3DX_DEFAULT, 0xFFFF00FF));
+    EXPECT_EQ(D3DFMT_A8R8G8B8, Desc().Format);
+    EXPECT_EQ(0x00000000u, Texel(0, 0, 0));
+    EXPECT_EQ(0xFF123456u, Texel(0, 1, 0));
+
+    Write("key16.dds", Dds(2, 1, 1, k565, Texels16({0xF81F, 0x07E0})));
+    ASSERT_EQ(D3D_OK, LoadEx("key16.dds", 0, 0, 1, D3DFMT_UNKNOWN, D3DX_DEFAULT, 0xFFFF00FF));
+    EXPECT_EQ(D3DFMT_A1R5G5B5, Desc().Format);
+    EXPECT_EQ(0x0000u, Texel(0, 0, 0));
+    EXPECT_EQ(0x83E0u, Texel(0, 1, 0));
+
+    // Alpha counts: an opaque texel does not match a key with alpha 0.
+    ASSERT_EQ(D3D_OK, LoadEx("key32.dds", 0, 0, 1, D3DFMT_UNKNOWN, D3DX_DEFAULT, 0x00FF00FF));
+    EXPECT_EQ(0xFFFF00FFu, Texel(0, 0, 0));
+}
+
+TEST_F(D3DXTextureTest, BrokenDdsFilesAreRefusedBeforeAnyRead) {
+    const std::string good = Dds(4, 4, 3, k8888, Repeat32(0xFFFFFFFF, 16 + 4 + 1));
+    std::string badSize = good;
+    badSize[4] = 100;  // the description's own size
+    std::string huge = Dds(16384, 16384, 1, k8888, Repeat32(0, 4));
+    std::string tooLarge = Dds(65536, 4, 1, k8888, Repeat32(0, 4));
+    std::string wrongFourCC = Dds(4, 4, 1, FourCC("ATI2"), std::string(16, '\0'));
+    std::string noBits = Dds(4, 4, 1, PixelFormat{0x40, 0, 12, 0xF00, 0xF0, 0xF, 0}, std::string(32, '\0'));
+    std::string cube = good;
+    cube[4 + 108] = 0x00;
+    cube[4 + 109] = 0x02;  // cube map
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"one byte short", good.substr(0, good.size() - 1)},
+        {"header only", good.substr(0, 128)},
+        {"cut in the header", good.substr(0, 60)},
+        {"more levels than the data", Dds(4, 4, 3, k8888, Repeat32(0, 16 + 4))},
+        {"more levels than a full chain", Dds(4, 4, 5, k8888, Repeat32(0, 100))},
+        {"sides larger than the data", huge},
+        {"sides larger than any texture", tooLarge},
+        {"zero width", Dds(0, 4, 1, k8888, Repeat32(0, 16))},
+        {"wrong description size", badSize},
+        {"unknown block format", wrongFourCC},
+        {"odd bit count", noBits},
+        {"cube map", cube},
+        {"not a DDS file", "DDT " + good.substr(4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("broken.dds", c.bytes);
+        texture = reinterpret_cast<IDirect3DTexture8*>(1);
+        EXPECT_EQ(D3DXERR_INVALIDDATA, D3DXCreateTextureFromFileA(dev.device, "textures\\broken.dds", &texture));
+        EXPECT_EQ(nullptr, texture);
+    }
+    Write("good.dds", good);
+    EXPECT_EQ(D3D_OK, Load("good.dds"));
+    EXPECT_TRUE(FAILED(Load("missing.dds")));
+    EXPECT_EQ(nullptr, texture);
+}
+
+TEST_F(D3DXTextureTest, BitmapsLoadThroughSDL) {
+    // 3 x 2, so that each 9-byte row is padded to 12.
+    Write("tiny.bmp", Bmp(3, 2, 24, {0xFF0000, 0x00FF00, 0x0000FF, 0x123456, 0xFFFFFF, 0x000000}));
+    ASSERT_EQ(D3D_OK, LoadEx("Tiny.BMP", D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, D3DFMT_UNKNOWN));
+    EXPECT_EQ(3u, info.Width);
+    EXPECT_EQ(2u, info.Height);
+    EXPECT_EQ(D3DFMT_R8G8B8, info.Format);
+    EXPECT_EQ(D3DXIFF_BMP, info.ImageFileFormat);
+    EXPECT_EQ(D3DFMT_R8G8B8, Desc().Format);
+    EXPECT_EQ(2u, texture->GetLevelCount());
+    EXPECT_EQ(0xFF0000u, Texel(0, 0, 0));
+    EXPECT_EQ(0x0000FFu, Texel(0, 2, 0));
+    EXPECT_EQ(0x123456u, Texel(0, 0, 1));
+    EXPECT_EQ(0x000000u, Texel(0, 2, 1));
+
+    // Palettised: the device takes no palettes, so the nearest format is 32-bit.
+    Write("palette.bmp", Bmp(2, 2, 8, {0, 1, 1, 0}, {0x102030, 0xFFFF00FF}));
+    ASSERT_EQ(D3D_OK, LoadEx("palette.bmp", 0, 0, 1, D3DFMT_UNKNOWN, D3DX_DEFAULT, 0xFFFF00FF));
+    EXPECT_EQ(D3DFMT_P8, info.Format);
+    EXPECT_EQ(D3DFMT_A8R8G8B8, Desc().Format);
+    EXPECT_EQ(0xFF102030u, Texel(0, 0, 0));
+    EXPECT_EQ(0x00000000u, Texel(0, 1, 0));
+
+    Write("broken.bmp", Bmp(3, 2, 24, {0, 0, 0, 0, 0, 0}).substr(0, 40));
+    EXPECT_EQ(D3DXERR_INVALIDDATA, Load("broken.bmp"));
+    EXPECT_EQ(nullptr, texture);
+}
+
+TEST_F(D3DXTextureTest, ImageInfoWithoutATexture) {
+    Write("chain.dds", Dds(8, 4, 2, k565, std::string(8 * 4 * 2 + 4 * 2 * 2, '\0')));
+    D3DXIMAGE_INFO i{};
+    ASSERT_EQ(D3D_OK, D3DXGetImageInfoFromFileA("textures\\chain.dds", &i));
+    EXPECT_EQ(8u, i.Width);
+    EXPECT_EQ(4u, i.Height);
+    EXPECT_EQ(1u, i.Depth);
+    EXPECT_EQ(2u, i.MipLevels);
+    EXPECT_EQ(D3DFMT_R5G6B5, i.Format);
+    EXPECT_EQ(D3DRTYPE_TEXTURE, i.ResourceType);
+}
+
+TEST(D3DXTextureFormat, NearestFormatTheDeviceAccepts) {
+    using platform::d3dx::NearestAccepted;
+    const struct {
+        const char* name;
+        D3DFORMAT wanted;
+        std::set<D3DFORMAT> accepted;
+        D3DFORMAT chosen;
+    } cases[] = {
+        {"accepted as it is", D3DFMT_R8G8B8, {D3DFMT_R8G8B8, D3DFMT_X8R8G8B8}, D3DFMT_R8G8B8},
+        {"24-bit without 24-bit", D3DFMT_R8G8B8, {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5}, D3DFMT_X8R8G8B8},
+        {"32-bit alpha on a 16-bit device", D3DFMT_A8R8G8B8, {D3DFMT_R5G6B5, D3DFMT_A1R5G5B5, D3DFMT_A4R4G4B4},
+         D3DFMT_A4R4G4B4},
+        {"565 without 565", D3DFMT_R5G6B5, {D3DFMT_X1R5G5B5, D3DFMT_X8R8G8B8}, D3DFMT_X1R5G5B5},
+        {"DXT1 without blocks", D3DFMT_DXT1, {D3DFMT_A8R8G8B8, D3DFMT_A1R5G5B5}, D3DFMT_A1R5G5B5},
+        {"DXT5 without blocks", D3DFMT_DXT5, {D3DFMT_A4R4G4B4, D3DFMT_A8R8G8B8}, D3DFMT_A8R8G8B8},
+        {"palette", D3DFMT_P8, {D3DFMT_P8, D3DFMT_R5G6B5}, D3DFMT_R5G6B5},
+        {"nothing fits", D3DFMT_A8R8G8B8, {D3DFMT_DXT1}, D3DFMT_UNKNOWN},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.chosen, NearestAccepted(c.wanted, [&](D3DFORMAT f) { return c.accepted.count(f) > 0; })) << c.name;
+    EXPECT_EQ(D3DFMT_A8R8G8B8, platform::d3dx::WithAlpha(D3DFMT_R8G8B8));
+    EXPECT_EQ(D3DFMT_A1R5G5B5, platform::d3dx::WithAlpha(D3DFMT_R5G6B5));
+    EXPECT_EQ(D3DFMT_A4R4G4B4, platform::d3dx::WithAlpha(D3DFMT_X4R4G4B4));
+    EXPECT_EQ(D3DFMT_DXT1, platform::d3dx::WithAlpha(D3DFMT_DXT1));
+}
+
+}  // namespace
