@@ -5,6 +5,7 @@
 #include "engine/Logger.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,7 +13,8 @@
 
 class LogCapture {
 public:
-    explicit LogCapture(std::string path = "captured-log.txt") : path_(std::move(path)) {
+    // The path is fixed at construction, so a test may change directory meanwhile.
+    explicit LogCapture(const std::string& path = "captured-log.txt") : path_(std::filesystem::absolute(path).string()) {
         Logger::Destroy();
         Logger::Initialise(path_.c_str(), Logger::PLAIN);
     }

@@ -1,0 +1,291 @@
+#include "world/RTSGameObjectManager.h"
+
+#include "engine/D3DClass.h"
+#include "engine/Logger.h"
+#include "platform/crt.h"
+
+#include <tinyxml.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* kDefaultMesh = "data\\box1.X";
+// Footprints bound the placement and occupancy loops; no building is wider.
+constexpr int kMaxFootprint = 16;
+
+bool Is(const TiXmlNode* node, const char* value) { return strcmp(node->Value(), value) == 0; }
+
+// The node as an element of the expected name, or null after logging it.
+TiXmlElement* ListElement(TiXmlNode* node, const char* value, const char* method) {
+    TiXmlElement* element = node->ToElement();
+    if (Is(node, value) && element) return element;
+    Logger::OutputLineF("RTSGameObjectManager::%s : invalid XML node '%s'", method, node->Value());
+    return nullptr;
+}
+
+// A missing attribute, or one that is no integer, keeps the field.
+void ReadInt(const TiXmlElement* element, const char* name, int* field) { element->QueryIntAttribute(name, field); }
+
+// As ReadInt, but a value below the floor is refused with a log line.
+void ReadIntAtLeast(const TiXmlElement* element, const char* name, int floor, int* field, const char* typeName) {
+    int value;
+    if (element->QueryIntAttribute(name, &value) != TIXML_SUCCESS) return;
+    if (value < floor) {
+        Logger::OutputLineF("RTSGameObjectManager::AddType : ERROR - '%s' %s=%d below %d, keeping %d", typeName, name,
+                            value, floor, *field);
+        return;
+    }
+    *field = value;
+}
+
+void ReadFootprint(const TiXmlElement* element, const char* name, int* field, const char* typeName) {
+    int value;
+    if (element->QueryIntAttribute(name, &value) != TIXML_SUCCESS) return;
+    if (value < 1 || value > kMaxFootprint) {
+        Logger::OutputLineF("RTSGameObjectManager::AddType : ERROR - '%s' dimension %s=%d outside 1..%d, keeping %d",
+                            typeName, name, value, kMaxFootprint, *field);
+        return;
+    }
+    *field = value;
+}
+
+void ReadDimensions(const TiXmlElement* element, TypeInfo* info) {
+    ReadFootprint(element, "x", &info->dimensions.x, info->name.c_str());
+    ReadFootprint(element, "y", &info->dimensions.y, info->name.c_str());
+    ReadInt(element, "z", &info->dimensions.z);
+    Logger::OutputLineF("RTSGameObjectManager::AddType : '%s'=(%d,%d,%d)", element->Value(), info->dimensions.x,
+                        info->dimensions.y, info->dimensions.z);
+}
+
+void ReadStats(const TiXmlElement* element, TypeInfo* info) {
+    const char* typeName = info->name.c_str();
+    ReadInt(element, "hp", &info->hp);
+    ReadInt(element, "speed", &info->speed);
+    ReadIntAtLeast(element, "sight", 0, &info->sight, typeName);
+    // The cost is paid per tick as resource_cost / buildtime.
+    ReadIntAtLeast(element, "buildtime", 1, &info->buildtime, typeName);
+    ReadInt(element, "resource_cost", &info->resource_cost);
+    ReadInt(element, "mining_rate", &info->mining_rate);
+    ReadInt(element, "resource_storage", &info->resource_storage);
+    int selfDestruct;
+    if (element->QueryIntAttribute("self_destruct", &selfDestruct) == TIXML_SUCCESS)
+        info->self_destruct = selfDestruct != 0;
+    ReadInt(element, "self_destruct_damage", &info->self_destruct_damage);
+    Logger::OutputLineF("RTSGameObjectManager::AddType : HP=%d, speed=%d, BuildTime=%d", info->hp, info->speed,
+                        info->buildtime);
+}
+
+void ReadWeapon(const TiXmlElement* element, TypeInfo* info) {
+    WeaponInfo& weapon = info->weapon;
+    ReadInt(element, "fire_rate", &weapon.fire_rate);
+    ReadInt(element, "fire_damage", &weapon.fire_damage);
+    ReadInt(element, "fire_speed", &weapon.fire_speed);
+    ReadIntAtLeast(element, "range", 0, &weapon.range, info->name.c_str());
+    if (const char* fireType = element->Attribute("fire_type")) weapon.fire_type = fireType;
+    Logger::OutputLineF("RTSGameObjectManager::AddType : WEAPON: type='%s', rate=%d, damage = %d, speed = %d",
+                        weapon.fire_type.c_str(), weapon.fire_rate, weapon.fire_damage, weapon.fire_speed);
+    for (const TiXmlElement* child = element->FirstChildElement("turret_subset"); child;
+         child = child->NextSiblingElement("turret_subset")) {
+        int subset;
+        if (child->QueryIntAttribute("subset", &subset) == TIXML_SUCCESS && subset >= 0)
+            weapon.turret_subsets.insert(subset);
+    }
+}
+
+// The path attribute of a path element, logged; null when it has none.
+const char* ReadPath(const TiXmlElement* element) {
+    const char* path = element->Attribute("path");
+    if (path) Logger::OutputLineF("RTSGameObjectManager::AddType : '%s'='%s'", element->Value(), path);
+    return path;
+}
+
+}  // namespace
+
+RTSGameObjectManager::RTSGameObjectManager(D3DClass* d3dClass, int adapters, DirectSoundManager* sound,
+                                           RTSGameLevel* owner)
+    : d3d(d3dClass), adapterCount(adapters < 0 ? 0 : adapters), soundManager(sound), level(owner) {}
+
+RTSGameObjectManager::~RTSGameObjectManager() {
+    Logger::OutputLineF("RTSGameObjectManager::~RTSGameObjectManager : %d types, %d objects", GetNumTypes(), 0);
+    for (TypeInfo* info : types) delete info;
+    types.clear();
+}
+
+void RTSGameObjectManager::LoadUnitDefinitions(const char* path) {
+    TiXmlDocument doc;
+    FILE* file = path ? platform::OpenGameFile(path, "rb") : nullptr;
+    bool loaded = file && doc.LoadFile(file);
+    if (file) fclose(file);
+    if (!loaded) {
+        Logger::OutputLineF("RTSGameObjectManager::LoadUnitDefinitions() : Could not load XML file '%s'.",
+                            path ? path : "");
+        return;
+    }
+
+    // Without types the file's bindings and dependencies are not read either.
+    if (!ReadList(doc, "Tessarandel_Unit_List", &RTSGameObjectManager::AddType)) return;
+    ReadList(doc, "Tessarandel_Construction_Bindings", &RTSGameObjectManager::AddConstructionBinding);
+    ReadList(doc, "Tessarandel_Building_Dependencies", &RTSGameObjectManager::AddBuildingDependency);
+}
+
+bool RTSGameObjectManager::ReadList(TiXmlDocument& doc, const char* listName,
+                                    void (RTSGameObjectManager::*add)(TiXmlNode*)) {
+    TiXmlElement* list = doc.FirstChildElement(listName);
+    if (!list) {
+        Logger::OutputLineF("RTSGameObjectManager::LoadUnitDefinitions() : couldn't find %s", listName);
+        return false;
+    }
+    for (TiXmlNode* child = list->FirstChild(); child; child = child->NextSibling()) (this->*add)(child);
+    return true;
+}
+
+TypeInfo* RTSGameObjectManager::NewType() {
+    auto* info = new TypeInfo(GetNumTypes(), static_cast<unsigned int>(adapterCount));
+    // In the table at once, so the type exists whatever its mesh does.
+    types.push_back(info);
+    return info;
+}
+
+void RTSGameObjectManager::AddType(TiXmlNode* node) {
+    if (!node) return;
+    bool isUnit = Is(node, "Tessarandel_Unit"), isBuilding = Is(node, "Tessarandel_Building"),
+         isMine = Is(node, "Tessarandel_Mine");
+    TiXmlElement* element = node->ToElement();
+    if (!(isUnit || isBuilding || isMine) || !element) {
+        Logger::OutputLineF("RTSGameObjectManager::AddType : invalid XML node '%s'", node->Value());
+        return;
+    }
+    const char* name = element->Attribute("name");
+    if (!name) {
+        Logger::OutputLine("RTSGameObjectManager::AddType : ERROR - no name specified");
+        return;
+    }
+
+    TypeInfo* info = NewType();
+    if (isBuilding || isMine) {
+        info->is_building = true;
+        info->is_mine = isMine;
+        info->self_destruct = true;
+        info->self_destruct_damage = 0;
+    }
+    element->QueryIntAttribute("side", &info->side);
+    info->name = name;
+    Logger::OutputLineF("RTSGameObjectManager::AddType : '%s' on side %d as type %d", info->name.c_str(), info->side,
+                        info->type);
+
+    std::string modelPath = kDefaultMesh;
+    int textureIndex = 0;
+    bool hasDimensions = false;
+    for (TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        if (Is(child, "model_path")) {
+            if (const char* path = ReadPath(child)) modelPath = path;
+        } else if (Is(child, "texture_path")) {
+            // Only elements that name a file take a material index.
+            if (const char* path = ReadPath(child)) info->mesh.OverrideTexturePath(textureIndex++, path);
+        } else if (Is(child, "thumbnail_path")) {
+            if (const char* path = ReadPath(child)) info->thumbnail_path = path;
+        } else if (Is(child, "dimensions")) {
+            ReadDimensions(child, info);
+            hasDimensions = true;
+        } else if (Is(child, "stats")) {
+            ReadStats(child, info);
+        } else if (Is(child, "weapon")) {
+            ReadWeapon(child, info);
+        }
+    }
+    if (!hasDimensions)
+        Logger::OutputLineF("RTSGameObjectManager::AddType : WARNING - '%s' has no dimensions, using (%d,%d,%d)",
+                            info->name.c_str(), info->dimensions.x, info->dimensions.y, info->dimensions.z);
+
+    info->mesh.Load(modelPath.c_str(), d3d);
+    // Players registered before the types get their side's types with the
+    // object half of the manager; the game registers none that early.
+}
+
+void RTSGameObjectManager::AddType(const char* meshPath, D3DXMATRIX* transform, const char* texturePath) {
+    TypeInfo* info = NewType();
+    if (texturePath) info->mesh.OverrideTexturePath(0, texturePath);
+    info->mesh.Load(meshPath, d3d);
+    if (transform) info->mesh.transform = *transform;
+}
+
+void RTSGameObjectManager::AddConstructionBinding(TiXmlNode* node) {
+    TiXmlElement* element = node ? ListElement(node, "Construction_Binding", "AddConstructionBinding") : nullptr;
+    if (!element) return;
+    const char* constructor = element->Attribute("constructor");
+    const char* constructible = element->Attribute("constructible");
+    if (!constructor || !constructible) {
+        Logger::OutputLine("RTSGameObjectManager::AddConstructionBinding : ERROR - no Constructor");
+        return;
+    }
+    int from = GetType(constructor), to = GetType(constructible);
+    if (from < 0 || to < 0) return;
+    types[from]->constructible.insert(to);
+    Logger::OutputLineF("RTSGameObjectManager::LoadUnitDefinitions : type %d '%s' can construct type %d '%s'", from,
+                        constructor, to, constructible);
+}
+
+void RTSGameObjectManager::AddBuildingDependency(TiXmlNode* node) {
+    TiXmlElement* element = node ? ListElement(node, "Building_Dependency", "AddBuildingDependency") : nullptr;
+    if (!element) return;
+    const char* building = element->Attribute("building");
+    if (!building) {
+        Logger::OutputLine("RTSGameObjectManager::AddBuildingDependency : ERROR - no building");
+        return;
+    }
+    const char* dependency = element->Attribute("dependency");
+    if (!dependency) {
+        Logger::OutputLine("RTSGameObjectManager::AddBuildingDependency : ERROR - no dependency");
+        return;
+    }
+    int dependent = GetType(building), needed = GetType(dependency);
+    if (dependent < 0 || needed < 0) return;
+    types[dependent]->dependencies.push_back(needed);
+    Logger::OutputLineF("RTSGameObjectManager::AddBuildingDependency : type %d '%s' dependent on type %d '%s'",
+                        dependent, building, needed, dependency);
+}
+
+int RTSGameObjectManager::GetType(const char* name) const {
+    if (!name) return -1;
+    for (const TypeInfo* info : types)
+        if (info->name == name) return info->type;
+    return -1;
+}
+
+int RTSGameObjectManager::GetConstructorType(int type) const {
+    for (const TypeInfo* info : types)
+        if (info->constructible.count(type)) return info->type;
+    return -1;
+}
+
+TypeInfo* RTSGameObjectManager::GetInfo(int type) const {
+    if (type < 0 || type >= GetNumTypes()) return nullptr;
+    return types[static_cast<size_t>(type)];
+}
+
+void RTSGameObjectManager::OnLostDevice(unsigned int adapter) {
+    if (adapter >= static_cast<unsigned int>(adapterCount)) return;
+    for (TypeInfo* info : types) {
+        info->mesh.OnLostDevice(adapter);
+        info->thumbnail_textures.Release(adapter);
+        IDirect3DDevice8* device = d3d ? d3d->GetDevice(adapter) : nullptr;
+        if (!device) {
+            Logger::OutputLine("RTSGameObjectManager::OnLostDevice - no device");
+            return;
+        }
+        IDirect3DTexture8* texture = nullptr;
+        const char* path = info->thumbnail_path.c_str();
+        if (!platform::IsSafeGamePath(path) ||
+            FAILED(D3DXCreateTextureFromFileExA(device, path, D3DX_DEFAULT, D3DX_DEFAULT, 1, 0, D3DFMT_UNKNOWN,
+                                                D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_FILTER_NONE, 0, nullptr,
+                                                nullptr, &texture)) ||
+            !texture) {
+            // This type goes without its picture; the others still get theirs.
+            Logger::OutputLineF("RTSGameObjectManager::OnLostDevice(%s) : could not create texture", path);
+            continue;
+        }
+        MemLogger::Add("RTSGameObjectManager thumbnail", texture);
+        info->thumbnail_textures.Set(adapter, texture);
+    }
+}
