@@ -280,7 +280,8 @@ HRESULT Direct3D8::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow,
     }
     if (choice == testing::Renderer::OpenGL) {
         gl::RendererSetup setup;
-        setup.window = internal::SdlWindowOf(window);
+        // The renderer keeps the SDL window until it goes, even past DestroyWindow.
+        setup.window = internal::HoldSdlWindow(window);
         setup.present = checked;
         setup.changeDisplayMode = !checked.Windowed && !a.fromTest;
         setup.refreshRate = checked.FullScreen_RefreshRateInHz;

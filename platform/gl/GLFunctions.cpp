@@ -44,6 +44,11 @@ bool Functions::Load(std::string* missing) {
     get(RenderbufferStorage, "glRenderbufferStorage");
     get(RenderbufferStorageMultisample, "glRenderbufferStorageMultisample", false);
     get(BlitFramebuffer, "glBlitFramebuffer");
+    get(GenBuffers, "glGenBuffers");
+    get(DeleteBuffers, "glDeleteBuffers");
+    get(BindBuffer, "glBindBuffer");
+    get(BufferData, "glBufferData");
+    get(BufferSubData, "glBufferSubData");
     get(ProvokingVertex, "glProvokingVertex", false);
     if (!ProvokingVertex) get(ProvokingVertex, "glProvokingVertexEXT", false);
     s3tc = HasExtension("GL_EXT_texture_compression_s3tc");

@@ -114,24 +114,36 @@ public:
     void ResourcesReleased(const std::vector<uint64_t>& serials) override;
 
 private:
+    // Processed vertices of one vertex buffer, with a GL buffer holding the
+    // same, so that many draws from one buffer upload it once.
     struct VertexEntry {
         uint64_t version = 0, epoch = 0, lastUse = 0;
         DWORD fvf = 0;
         UINT stride = 0, stages = 0;
         std::vector<uint8_t> done;
         d3d8::ProcessedVertices data;
+        GLuint buffer = 0;
+    };
+    // Where a draw's attributes come from: a GL buffer laid out as
+    // ProcessedVertices (one array after the other), or memory.
+    struct VertexSource {
+        const d3d8::ProcessedVertices* data = nullptr;
+        GLuint buffer = 0;
+        size_t count = 0;
     };
 
     bool Usable();
     bool BuildFramebuffers(int sampleCount, std::string* error);
     void DeleteFramebuffers();
     void Resolve();
-    const d3d8::ProcessedVertices& Vertices(const DeviceState& state, const DrawCall& call,
-                                            const d3d8::VertexLayout& layout, UINT stages);
+    VertexSource Vertices(const DeviceState& state, const DrawCall& call, const d3d8::VertexLayout& layout,
+                          UINT stages);
+    void Upload(VertexEntry& e, UINT first, UINT count);
+    void Evict(uint64_t serial);
     void ApplyRaster(const DeviceState& state, bool pretransformed);
     void ApplyTransforms(const DeviceState& state, bool pretransformed);
     void ApplyStages(const DeviceState& state, UINT stages);
-    void SetArrays(const d3d8::ProcessedVertices& v, UINT stages, bool specular);
+    void SetArrays(const VertexSource& v, UINT stages, bool specular);
 
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
@@ -211,11 +223,14 @@ GLRenderer::~GLRenderer() {
     if (context) {
         if (SDL_GL_GetCurrentContext() != context) SDL_GL_MakeCurrent(window, context);
         textures.reset();
+        for (auto& [serial, e] : vertexCache)
+            if (e.buffer) gl.DeleteBuffers(1, &e.buffer);
         DeleteFramebuffers();
         SDL_GL_MakeCurrent(window, nullptr);
         SDL_GL_DeleteContext(context);
     }
     if (fullscreen) SDL_SetWindowFullscreen(window, 0);
+    if (window) internal::ReleaseSdlWindow(window);
 }
 
 bool GLRenderer::BuildFramebuffers(int sampleCount, std::string* error) {
@@ -311,13 +326,47 @@ HRESULT GLRenderer::Clear(const DeviceState&, const std::vector<RECT>& rects, DW
     return D3D_OK;
 }
 
-const d3d8::ProcessedVertices& GLRenderer::Vertices(const DeviceState& state, const DrawCall& call,
-                                                    const d3d8::VertexLayout& layout, UINT stages) {
+namespace {
+// Offsets of the arrays of ProcessedVertices in a GL buffer of count vertices.
+size_t DiffuseOffset(size_t count) { return count * 16; }
+size_t SpecularOffset(size_t count) { return count * 20; }
+size_t TexOffset(size_t count, UINT stage) { return count * 24 + size_t(stage) * count * 16; }
+}  // namespace
+
+void GLRenderer::Upload(VertexEntry& e, UINT first, UINT count) {
+    const size_t total = e.done.size();
+    const d3d8::ProcessedVertices& v = e.data;
+    gl.BindBuffer(GL_ARRAY_BUFFER, e.buffer);
+    gl.BufferSubData(GL_ARRAY_BUFFER, GLintptr(size_t(first) * 16), GLsizeiptr(size_t(count) * 16),
+                     &v.position[size_t(first) * 4]);
+    gl.BufferSubData(GL_ARRAY_BUFFER, GLintptr(DiffuseOffset(total) + size_t(first) * 4), GLsizeiptr(size_t(count) * 4),
+                     &v.diffuse[first]);
+    gl.BufferSubData(GL_ARRAY_BUFFER, GLintptr(SpecularOffset(total) + size_t(first) * 4),
+                     GLsizeiptr(size_t(count) * 4), &v.specular[first]);
+    for (UINT s = 0; s < e.stages; ++s)
+        gl.BufferSubData(GL_ARRAY_BUFFER, GLintptr(TexOffset(total, s) + size_t(first) * 16),
+                         GLsizeiptr(size_t(count) * 16), &v.tex[s][size_t(first) * 4]);
+}
+
+void GLRenderer::Evict(uint64_t serial) {
+    auto it = vertexCache.find(serial);
+    if (it == vertexCache.end()) return;
+    if (it->second.buffer) gl.DeleteBuffers(1, &it->second.buffer);
+    vertexCache.erase(it);
+}
+
+GLRenderer::VertexSource GLRenderer::Vertices(const DeviceState& state, const DrawCall& call,
+                                              const d3d8::VertexLayout& layout, UINT stages) {
     const d3d8::VertexProcessor processor(state, layout, stages, width, height);
     if (call.sourceSerial == 0) {
         scratch.Resize(call.highest + 1, stages);
         processor.Process(call.vertexData, call.stride, call.lowest, call.highest - call.lowest + 1, &scratch);
-        return scratch;
+        return {&scratch, 0, 0};
+    }
+    if (vertexCache.size() >= 64 && !vertexCache.count(call.sourceSerial)) {
+        auto oldest = std::min_element(vertexCache.begin(), vertexCache.end(),
+                                       [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
+        Evict(oldest->first);
     }
     VertexEntry& e = vertexCache[call.sourceSerial];
     e.lastUse = ++useCounter;
@@ -330,6 +379,10 @@ const d3d8::ProcessedVertices& GLRenderer::Vertices(const DeviceState& state, co
         e.stages = stages;
         e.done.assign(call.vertexTotal, 0);
         e.data.Resize(call.vertexTotal, stages);
+        // New storage each time, so that draws still queued keep what they read.
+        if (!e.buffer) gl.GenBuffers(1, &e.buffer);
+        gl.BindBuffer(GL_ARRAY_BUFFER, e.buffer);
+        gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(TexOffset(call.vertexTotal, stages)), nullptr, GL_STREAM_DRAW);
     }
     // Only the vertices not yet processed for this content and state.
     for (UINT k = call.lowest; k <= call.highest;) {
@@ -340,14 +393,10 @@ const d3d8::ProcessedVertices& GLRenderer::Vertices(const DeviceState& state, co
         UINT end = k;
         while (end <= call.highest && !e.done[end]) e.done[end++] = 1;
         processor.Process(call.vertexData, call.stride, k, end - k, &e.data);
+        Upload(e, k, end - k);
         k = end;
     }
-    if (vertexCache.size() > 64) {
-        auto oldest = std::min_element(vertexCache.begin(), vertexCache.end(),
-                                       [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
-        if (oldest->first != call.sourceSerial) vertexCache.erase(oldest);
-    }
-    return vertexCache[call.sourceSerial].data;
+    return {&e.data, e.buffer, e.done.size()};
 }
 
 void GLRenderer::ApplyRaster(const DeviceState& state, bool pretransformed) {
@@ -473,15 +522,21 @@ void GLRenderer::ApplyStages(const DeviceState& state, UINT stages) {
     gl.ActiveTexture(GL_TEXTURE0);
 }
 
-void GLRenderer::SetArrays(const d3d8::ProcessedVertices& v, UINT stages, bool specular) {
+void GLRenderer::SetArrays(const VertexSource& v, UINT stages, bool specular) {
+    // From the GL buffer the pointers are offsets into it.
+    gl.BindBuffer(GL_ARRAY_BUFFER, v.buffer);
+    const d3d8::ProcessedVertices& d = *v.data;
+    auto at = [&](const void* memory, size_t offset) {
+        return v.buffer ? reinterpret_cast<const void*>(offset) : memory;
+    };
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(4, GL_FLOAT, 0, v.position.data());
+    glVertexPointer(4, GL_FLOAT, 0, at(d.position.data(), 0));
     glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(4, GL_UNSIGNED_BYTE, 0, v.diffuse.data());
+    glColorPointer(4, GL_UNSIGNED_BYTE, 0, at(d.diffuse.data(), DiffuseOffset(v.count)));
     if (specular) {
         glEnable(GL_COLOR_SUM);
         glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
-        gl.SecondaryColorPointer(3, GL_UNSIGNED_BYTE, 4, v.specular.data());
+        gl.SecondaryColorPointer(3, GL_UNSIGNED_BYTE, 4, at(d.specular.data(), SpecularOffset(v.count)));
     } else {
         glDisable(GL_COLOR_SUM);
         glDisableClientState(GL_SECONDARY_COLOR_ARRAY);
@@ -491,7 +546,7 @@ void GLRenderer::SetArrays(const d3d8::ProcessedVertices& v, UINT stages, bool s
         gl.ClientActiveTexture(GLenum(GL_TEXTURE0 + unit));
         if (UINT(unit) < stages) {
             glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            glTexCoordPointer(4, GL_FLOAT, 0, v.tex[unit].data());
+            glTexCoordPointer(4, GL_FLOAT, 0, at(d.tex[unit].data(), TexOffset(v.count, UINT(unit))));
         } else {
             glDisableClientState(GL_TEXTURE_COORD_ARRAY);
         }
@@ -503,7 +558,7 @@ HRESULT GLRenderer::Draw(const DeviceState& state, const DrawCall& call) {
     if (!Usable()) return D3DERR_INVALIDCALL;
     const d3d8::VertexLayout layout = d3d8::DecodeVertexFormat(state.fvf);
     const UINT stages = ActiveStages(state.stageStates, gl.maxUnits);
-    const d3d8::ProcessedVertices& vertices = Vertices(state, call, layout, stages);
+    const VertexSource vertices = Vertices(state, call, layout, stages);
     ApplyRaster(state, layout.pretransformed);
     ApplyTransforms(state, layout.pretransformed);
     ApplyStages(state, stages);
@@ -566,7 +621,7 @@ void GLRenderer::ResourcesReleased(const std::vector<uint64_t>& serials) {
     if (!Usable()) return;
     for (uint64_t serial : serials) {
         textures->Forget(serial);
-        vertexCache.erase(serial);
+        Evict(serial);
     }
 }
 

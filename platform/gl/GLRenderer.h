@@ -13,6 +13,8 @@ struct SDL_Window;
 namespace platform::gl {
 
 struct RendererSetup {
+    // Held for the renderer (internal::HoldSdlWindow); it releases the hold
+    // when it goes, also when it cannot be made.
     SDL_Window* window = nullptr;
     D3DPRESENT_PARAMETERS present{};
     bool changeDisplayMode = false;  // full screen on a real display

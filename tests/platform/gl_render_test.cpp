@@ -1,6 +1,7 @@
 // Real frames from the OpenGL renderer under SDL's offscreen driver, read back.
 #include "platform/d3d8.h"
 #include "platform/testing.h"
+#include "platform/win32.h"
 #include "tests/support/HeadlessDevice.h"
 
 #include <gtest/gtest.h>
@@ -303,6 +304,37 @@ TEST_F(GLRender, IndexedDrawsReadBaseVertexPlusIndex) {
     ib->Release();
 }
 
+TEST_F(GLRender, AnUnchangedBufferIsLitAgainAfterTheLightChanges) {
+    IDirect3DVertexBuffer8* vb = nullptr;
+    ASSERT_EQ(dev->CreateVertexBuffer(3 * sizeof(LitVertex), 0, D3DFVF_XYZ | D3DFVF_NORMAL, D3DPOOL_MANAGED, &vb),
+              D3D_OK);
+    LitVertex* v = nullptr;
+    vb->Lock(0, 0, reinterpret_cast<BYTE**>(&v), 0);
+    v[0] = {-1, 1, 0.5f, 0, 0, -1};
+    v[1] = {1, 1, 0.5f, 0, 0, -1};
+    v[2] = {1, -1, 0.5f, 0, 0, -1};
+    vb->Unlock();
+    D3DMATERIAL8 m{};
+    m.Diffuse = {1, 1, 1, 1};
+    dev->SetMaterial(&m);
+    D3DLIGHT8 light{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Direction = {0, 0, 1};
+    light.Diffuse = {1, 0, 0, 1};
+    dev->SetLight(0, &light);
+    dev->LightEnable(0, TRUE);
+    dev->SetVertexShader(D3DFVF_XYZ | D3DFVF_NORMAL);
+    dev->SetStreamSource(0, vb, sizeof(LitVertex));
+    dev->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1);
+    EXPECT_EQ(d.Pixel(56, 8), 0xFFFF0000u);
+    light.Diffuse = {0, 1, 0, 1};
+    dev->SetLight(0, &light);
+    dev->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1);
+    EXPECT_EQ(d.Pixel(56, 8), 0xFF00FF00u);
+    dev->SetStreamSource(0, nullptr, 0);
+    vb->Release();
+}
+
 TEST_F(GLRender, DepthTestKeepsTheNearerSurface) {
     dev->SetTexture(0, nullptr);
     dev->SetVertexShader(kTL);
@@ -383,6 +415,16 @@ TEST(GLDevice, MultisampledBackBufferReadsBack) {
     d.device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF405060, 1.0f, 0);
     EXPECT_EQ(d.Pixel(1, 1), 0xFF405060u);
     EXPECT_EQ(d.device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+}
+
+TEST(GLDevice, OutlivesItsWindow) {
+    HeadlessDevice d(Renderer::OpenGL, 8, 8);
+    ASSERT_TRUE(d.Ready()) << d.Error();
+    DestroyWindow(d.window);
+    d.window = nullptr;
+    EXPECT_EQ(d.device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(d.device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(d.Pixel(3, 3), 0xFF0000FFu);
 }
 
 TEST(GLDevice, BackBufferIsSavedAsABitmap) {
