@@ -86,7 +86,13 @@ struct Vertex {
     float x, y, z, nx, ny, nz, u, v;
 };
 
-void WriteFile(const std::string& path, const std::string& bytes) {
+// Tests run side by side in one working directory; each writes into a folder of its own.
+std::string TestFolder() {
+    return std::string("d3dx_") + testing::UnitTest::GetInstance()->current_test_info()->name();
+}
+
+void WriteFile(const std::string& name, const std::string& bytes) {
+    const std::string path = TestFolder() + "/" + name;
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(nullptr, f) << path;
     std::fwrite(bytes.data(), 1, bytes.size(), f);
@@ -116,16 +122,18 @@ class D3DXMeshTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dev.Ready()) << dev.Error();
-        mkdir("meshes", 0755);
+        mkdir(TestFolder().c_str(), 0755);
     }
     void TearDown() override {
         if (materials) materials->Release();
         if (adjacency) adjacency->Release();
         if (mesh) mesh->Release();
     }
-    HRESULT Load(const char* gamePath, DWORD options = D3DXMESH_MANAGED, bool wantAdjacency = false) {
-        return D3DXLoadMeshFromX(gamePath, options, dev.device, wantAdjacency ? &adjacency : nullptr, &materials,
-                                 &numMaterials, &mesh);
+    // Loads a file of the test's folder by its game path.
+    HRESULT Load(const std::string& name, DWORD options = D3DXMESH_MANAGED, bool wantAdjacency = false) {
+        const std::string gamePath = TestFolder() + "\\" + name;
+        return D3DXLoadMeshFromX(gamePath.c_str(), options, dev.device, wantAdjacency ? &adjacency : nullptr,
+                                 &materials, &numMaterials, &mesh);
     }
     const D3DXMATERIAL* Materials() const { return static_cast<const D3DXMATERIAL*>(materials->GetBufferPointer()); }
     std::vector<Vertex> Vertices() {
@@ -186,8 +194,8 @@ protected:
 };
 
 TEST_F(D3DXMeshTest, TextCubeKeepsTheFilesMaterialsAndGeometry) {
-    WriteFile("meshes/Cube.x", kCube);
-    ASSERT_EQ(D3D_OK, Load("MESHES\\cube.X"));
+    WriteFile("Cube.x", kCube);
+    ASSERT_EQ(D3D_OK, Load("cube.X"));
     ASSERT_NE(nullptr, mesh);
 
     ASSERT_EQ(2u, numMaterials);
@@ -228,8 +236,8 @@ TEST_F(D3DXMeshTest, TextCubeKeepsTheFilesMaterialsAndGeometry) {
 }
 
 TEST_F(D3DXMeshTest, DrawSubsetDrawsOneSubsetPerCall) {
-    WriteFile("meshes/Cube.x", kCube);
-    ASSERT_EQ(D3D_OK, Load("meshes\\Cube.x"));
+    WriteFile("Cube.x", kCube);
+    ASSERT_EQ(D3D_OK, Load("Cube.x"));
     platform::testing::ResetDeviceCounters(dev.device);
     const struct {
         DWORD subset;
@@ -244,8 +252,8 @@ TEST_F(D3DXMeshTest, DrawSubsetDrawsOneSubsetPerCall) {
 }
 
 TEST_F(D3DXMeshTest, IntersectFindsTheNearestFace) {
-    WriteFile("meshes/Cube.x", kCube);
-    ASSERT_EQ(D3D_OK, Load("meshes\\Cube.x"));
+    WriteFile("Cube.x", kCube);
+    ASSERT_EQ(D3D_OK, Load("Cube.x"));
     const struct {
         const char* name;
         D3DXVECTOR3 origin, direction;
@@ -285,8 +293,8 @@ TEST_F(D3DXMeshTest, IntersectFindsTheNearestFace) {
 }
 
 TEST_F(D3DXMeshTest, AdjacencyOfAClosedBoxHasANeighbourOnEveryEdge) {
-    WriteFile("meshes/Cube.x", kCube);
-    ASSERT_EQ(D3D_OK, Load("meshes\\Cube.x", D3DXMESH_SYSTEMMEM, true));
+    WriteFile("Cube.x", kCube);
+    ASSERT_EQ(D3D_OK, Load("Cube.x", D3DXMESH_SYSTEMMEM, true));
     ASSERT_NE(nullptr, adjacency);
     ASSERT_EQ(12 * 3 * sizeof(DWORD), adjacency->GetBufferSize());
     const DWORD* a = static_cast<const DWORD*>(adjacency->GetBufferPointer());
@@ -297,8 +305,8 @@ TEST_F(D3DXMeshTest, AdjacencyOfAClosedBoxHasANeighbourOnEveryEdge) {
 }
 
 TEST_F(D3DXMeshTest, ThirtyTwoBitIndicesWhenAsked) {
-    WriteFile("meshes/Cube.x", kCube);
-    ASSERT_EQ(D3D_OK, Load("meshes\\Cube.x", D3DXMESH_MANAGED | D3DXMESH_32BIT));
+    WriteFile("Cube.x", kCube);
+    ASSERT_EQ(D3D_OK, Load("Cube.x", D3DXMESH_MANAGED | D3DXMESH_32BIT));
     EXPECT_NE(0u, mesh->GetOptions() & D3DXMESH_32BIT);
     IDirect3DIndexBuffer8* ib = nullptr;
     ASSERT_EQ(D3D_OK, mesh->GetIndexBuffer(&ib));
@@ -339,15 +347,15 @@ Mesh Alone { 3; 0.0;0.0;9.0;, 1.0;0.0;9.0;, 0.0;1.0;9.0;; 1; 3;0,2,1;; }
     triangle("OnInner", {1, 0, 5, 0, 1, 5, 2, 0, 5}, {1, 3, 0, 1, 2});
     binary.Close(), binary.Close();
     triangle("Alone", {0, 0, 9, 1, 0, 9, 0, 1, 9}, {1, 3, 0, 2, 1});
-    WriteFile("meshes/frames.x", text);
-    WriteFile("meshes/frames_binary.x", binary.bytes);
+    WriteFile("frames.x", text);
+    WriteFile("frames_binary.x", binary.bytes);
 
     const float expected[3][3][3] = {
         {{10, 0, 0}, {11, 0, 0}, {10, 1, 0}},
         {{10, 1, 5}, {9, 0, 5}, {10, 2, 5}},
         {{0, 0, 9}, {0, 1, 9}, {1, 0, 9}},
     };
-    for (const char* path : {"meshes\\frames.x", "meshes\\frames_binary.x"}) {
+    for (const char* path : {"frames.x", "frames_binary.x"}) {
         SCOPED_TRACE(path);
         if (mesh) mesh->Release(), materials->Release();
         mesh = nullptr, materials = nullptr;
@@ -372,8 +380,8 @@ Mesh Alone { 3; 0.0;0.0;9.0;, 1.0;0.0;9.0;, 0.0;1.0;9.0;; 1; 3;0,2,1;; }
 }
 
 TEST_F(D3DXMeshTest, IntersectSkipsFacesLockedToAMissingVertex) {
-    WriteFile("meshes/Cube.x", kCube);
-    ASSERT_EQ(D3D_OK, Load("meshes\\Cube.x"));
+    WriteFile("Cube.x", kCube);
+    ASSERT_EQ(D3D_OK, Load("Cube.x"));
     BYTE* data = nullptr;
     ASSERT_EQ(D3D_OK, mesh->LockIndexBuffer(0, &data));
     const WORD missing = 999;
@@ -398,7 +406,7 @@ TEST_F(D3DXMeshTest, BinaryAndCompressedFilesLoadLikeText) {
     x.Name("Material"), x.Name("Skin"), x.Open(), x.Floats({1, 0.5f, 0.25f, 1, 8, 0.5f, 0.5f, 0.5f, 0, 0, 0});
     x.Name("TextureFilename"), x.Open(), x.String("Skin.bmp"), x.Close();
     x.Close(), x.Close(), x.Close(), x.Close();
-    WriteFile("meshes/binary.x", x.bytes);
+    WriteFile("binary.x", x.bytes);
 
     // The compressed form of the text cube: two blocks of stored (uncompressed) deflate data.
     const std::string text = kCube;
@@ -413,10 +421,10 @@ TEST_F(D3DXMeshTest, BinaryAndCompressedFilesLoadLikeText) {
         zipped.append(reinterpret_cast<const char*>(&len), 2).append(reinterpret_cast<const char*>(&blockSize), 2);
         zipped += block;
     }
-    WriteFile("meshes/zipped.x", zipped);
-    WriteFile("meshes/zipped_cut.x", zipped.substr(0, zipped.size() - 50));
+    WriteFile("zipped.x", zipped);
+    WriteFile("zipped_cut.x", zipped.substr(0, zipped.size() - 50));
 
-    ASSERT_EQ(D3D_OK, Load("meshes\\binary.x"));
+    ASSERT_EQ(D3D_OK, Load("binary.x"));
     EXPECT_EQ(2u, mesh->GetNumFaces());
     ASSERT_EQ(1u, numMaterials);
     EXPECT_STREQ("Skin.bmp", Materials()[0].pTextureFilename);
@@ -434,22 +442,22 @@ TEST_F(D3DXMeshTest, BinaryAndCompressedFilesLoadLikeText) {
     mesh->Release(), materials->Release();
     mesh = nullptr, materials = nullptr;
 
-    EXPECT_EQ(D3DXERR_INVALIDDATA, Load("meshes\\zipped_cut.x"));
-    ASSERT_EQ(D3D_OK, Load("meshes\\zipped.x"));
+    EXPECT_EQ(D3DXERR_INVALIDDATA, Load("zipped_cut.x"));
+    ASSERT_EQ(D3D_OK, Load("zipped.x"));
     EXPECT_EQ(2u, numMaterials);
     EXPECT_STREQ("data\\textures\\Skin.dds", Materials()[1].pTextureFilename);
     ExpectCubeGeometry();
 }
 
 TEST_F(D3DXMeshTest, FailuresLeaveTheOutputsEmpty) {
-    WriteFile("meshes/garbage.x", "xof 0303txt 0032\nMesh Broken { 3; 0.0;0.0;0.0;, 1.0;");
-    WriteFile("meshes/not_x.x", "solid cube\nfacet normal 0 0 1\n");
+    WriteFile("garbage.x", "xof 0303txt 0032\nMesh Broken { 3; 0.0;0.0;0.0;, 1.0;");
+    WriteFile("not_x.x", "solid cube\nfacet normal 0 0 1\n");
     // A face that names a vertex the mesh does not have.
-    WriteFile("meshes/bad_index.x",
+    WriteFile("bad_index.x",
               "xof 0303txt 0032\nMesh M { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,7;; }\n");
-    WriteFile("meshes/empty.x", "xof 0303txt 0032\n");
-    for (const char* path : {"meshes\\missing.x", "meshes\\garbage.x", "meshes\\not_x.x", "meshes\\bad_index.x",
-                             "meshes\\empty.x"}) {
+    WriteFile("empty.x", "xof 0303txt 0032\n");
+    for (const char* path : {"missing.x", "garbage.x", "not_x.x", "bad_index.x",
+                             "empty.x"}) {
         SCOPED_TRACE(path);
         mesh = reinterpret_cast<ID3DXMesh*>(1);
         materials = reinterpret_cast<ID3DXBuffer*>(1);
@@ -464,10 +472,10 @@ TEST_F(D3DXMeshTest, FailuresLeaveTheOutputsEmpty) {
 }
 
 TEST_F(D3DXMeshTest, TheMeshHoldsItsDeviceUntilReleased) {
-    WriteFile("meshes/Cube.x", kCube);
+    WriteFile("Cube.x", kCube);
     dev.device->AddRef();
     const ULONG before = dev.device->Release();
-    ASSERT_EQ(D3D_OK, Load("meshes\\Cube.x"));
+    ASSERT_EQ(D3D_OK, Load("Cube.x"));
     dev.device->AddRef();
     EXPECT_GT(dev.device->Release(), before);
     mesh->Release();

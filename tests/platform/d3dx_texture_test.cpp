@@ -99,11 +99,16 @@ std::string Bmp(int w, int h, int bits, const std::vector<uint32_t>& texels, con
     return s;
 }
 
+// Tests run side by side in one working directory; each writes into a folder of its own.
+std::string TestFolder() {
+    return std::string("d3dx_") + testing::UnitTest::GetInstance()->current_test_info()->name();
+}
+
 class D3DXTextureTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dev.Ready()) << dev.Error();
-        mkdir("textures", 0755);
+        mkdir(TestFolder().c_str(), 0755);
     }
     void TearDown() override { Drop(); }
     void Drop() {
@@ -111,19 +116,19 @@ protected:
         texture = nullptr;
     }
     void Write(const std::string& name, const std::string& bytes) {
-        FILE* f = std::fopen(("textures/" + name).c_str(), "wb");
+        FILE* f = std::fopen((TestFolder() + "/" + name).c_str(), "wb");
         ASSERT_NE(nullptr, f);
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }
     HRESULT Load(const std::string& name) {
         Drop();
-        return D3DXCreateTextureFromFileA(dev.device, ("textures\\" + name).c_str(), &texture);
+        return D3DXCreateTextureFromFileA(dev.device, (TestFolder() + "\\" + name).c_str(), &texture);
     }
     HRESULT LoadEx(const std::string& name, UINT w, UINT h, UINT mips, D3DFORMAT format, DWORD filter = D3DX_DEFAULT,
                    D3DCOLOR key = 0, D3DPOOL pool = D3DPOOL_MANAGED) {
         Drop();
-        return D3DXCreateTextureFromFileExA(dev.device, ("textures\\" + name).c_str(), w, h, mips, 0, format, pool,
+        return D3DXCreateTextureFromFileExA(dev.device, (TestFolder() + "\\" + name).c_str(), w, h, mips, 0, format, pool,
                                             filter, D3DX_DEFAULT, key, &info, nullptr, &texture);
     }
     D3DSURFACE_DESC Desc(UINT level = 0) {
@@ -322,7 +327,7 @@ TEST_F(D3DXTextureTest, BrokenDdsFilesAreRefusedBeforeAnyRead) {
         SCOPED_TRACE(c.name);
         Write("broken.dds", c.bytes);
         texture = reinterpret_cast<IDirect3DTexture8*>(1);
-        EXPECT_EQ(D3DXERR_INVALIDDATA, D3DXCreateTextureFromFileA(dev.device, "textures\\broken.dds", &texture));
+        EXPECT_EQ(D3DXERR_INVALIDDATA, D3DXCreateTextureFromFileA(dev.device, (TestFolder() + "\\broken.dds").c_str(), &texture));
         EXPECT_EQ(nullptr, texture);
     }
     Write("good.dds", good);
@@ -362,7 +367,7 @@ TEST_F(D3DXTextureTest, BitmapsLoadThroughSDL) {
 TEST_F(D3DXTextureTest, ImageInfoWithoutATexture) {
     Write("chain.dds", Dds(8, 4, 2, k565, std::string(8 * 4 * 2 + 4 * 2 * 2, '\0')));
     D3DXIMAGE_INFO i{};
-    ASSERT_EQ(D3D_OK, D3DXGetImageInfoFromFileA("textures\\chain.dds", &i));
+    ASSERT_EQ(D3D_OK, D3DXGetImageInfoFromFileA((TestFolder() + "\\chain.dds").c_str(), &i));
     EXPECT_EQ(8u, i.Width);
     EXPECT_EQ(4u, i.Height);
     EXPECT_EQ(1u, i.Depth);
