@@ -55,7 +55,7 @@ function(tess_test name)
   if(NOT srcs)
     return()
   endif()
-  add_executable(${name} ${srcs})
+  add_executable(${name} ${srcs} ${PROJECT_SOURCE_DIR}/tests/sandbox/ProcessSandbox.cpp)
   tess_common_options(${name})
   target_link_libraries(${name} PRIVATE ${A_LIBS} test_support GTest::gtest GTest::gtest_main)
   # Tests run in their own working directory under the build tree, headless.
