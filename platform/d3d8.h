@@ -781,8 +781,11 @@ struct IDirect3DTexture8 : IDirect3DBaseTexture8 {
     virtual HRESULT AddDirtyRect(const RECT* dirtyRect) = 0;
 };
 
+// Buffers keep their own memory; draws read it at once, so DISCARD and
+// NOOVERWRITE locks return the same memory as a plain lock. Locks may nest;
+// a range beyond the buffer is refused.
 struct IDirect3DVertexBuffer8 : IDirect3DResource8 {
-    // A size of 0 locks the whole buffer.
+    // A size of 0 locks from the offset to the end (the whole buffer from 0).
     virtual HRESULT Lock(UINT offsetToLock, UINT sizeToLock, BYTE** data, DWORD flags) = 0;
     virtual HRESULT Unlock() = 0;
     virtual HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) = 0;
@@ -832,14 +835,21 @@ struct IDirect3DDevice8 : IUnknown {
     virtual HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) = 0;
 
     virtual HRESULT GetTexture(DWORD stage, IDirect3DBaseTexture8** texture) = 0;
+    // The device holds a reference to a bound texture (and to bound streams
+    // and indices) until it is replaced or the device goes. A stage without a
+    // texture reads as opaque white.
     virtual HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) = 0;
     virtual HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) = 0;
     virtual HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) = 0;
 
+    // Draws that would read outside a buffer are refused with D3DERR_INVALIDCALL.
     virtual HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) = 0;
-    // Indices are taken relative to the base vertex given to SetIndices.
+    // Index i reads vertex baseVertexIndex + i (the base given to SetIndices);
+    // minIndex and numVertices are hints only.
     virtual HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT startIndex,
                                          UINT primitiveCount) = 0;
+    // From caller memory; afterwards stream 0 is unset (and, for the indexed
+    // form, the indices too), as the original does.
     virtual HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
                                     UINT vertexStride) = 0;
     virtual HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertexIndices,

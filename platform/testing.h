@@ -14,14 +14,17 @@ namespace platform::testing {
 
 enum class Renderer {
     Default,  // OpenGL when a video driver is available, else null
-    OpenGL,
-    Null,     // keeps every state and resource, draws nothing
+    OpenGL,   // needs a real window (CreateWindowEx) as the device window
+    Null,     // keeps every state and resource, draws nothing; any window handle will do
 };
 // Applies to devices created afterwards.
 void SetRenderer(Renderer renderer);
 
 // An adapter as Direct3DCreate8 reports it; replaces the table read from SDL's
-// displays for objects created afterwards, until ResetAdapters.
+// displays for objects created afterwards, until ResetAdapters. Without modes
+// the adapter lists the common sizes up to the desktop's, in R5G6B5 and
+// X8R8G8B8, plus the desktop's own mode. Its devices draw with the chosen
+// renderer but never change the display mode.
 struct AdapterDesc {
     std::string description = "Test adapter";
     std::vector<D3DDISPLAYMODE> modes;
@@ -40,7 +43,9 @@ void SetDirect3DCreateFails(bool fails);
 // GetTickCount answers from the function while one is set; null restores the real clock.
 void SetTickSource(std::function<DWORD()> source);
 
-// The device's back buffer as 32-bit ARGB, top row first.
+// The device's back buffer as 32-bit ARGB, top row first, as drawn (before
+// Present scales it to the window). The null renderer answers with what
+// Clear wrote. SaveBackBufferBMP writes it as a 24-bit bitmap.
 bool ReadBackBuffer(IDirect3DDevice8* device, std::vector<uint32_t>* pixels, UINT* width, UINT* height);
 bool SaveBackBufferBMP(IDirect3DDevice8* device, const char* path);
 
