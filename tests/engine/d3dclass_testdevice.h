@@ -4,6 +4,7 @@
 
 #include "engine/D3DClass.h"
 #include "platform/testing.h"
+#include "tests/engine/logger_testfile.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ protected:
         }
     }
 
-    LogCapture log{"engine-device-test.txt"};
+    LogCapture log{PerTestFile("device-log", ".txt")};
     std::unique_ptr<D3DClass> d3d;
 };
 

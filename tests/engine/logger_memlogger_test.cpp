@@ -2,6 +2,7 @@
 // report's order.
 #include "engine/Logger.h"
 
+#include "tests/engine/logger_testfile.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ protected:
     void TearDown() override {
         for (char& c : blocks) MemLogger::Remove(&c, "cleanup");
     }
-    LogCapture log{"memlogger-test.txt"};
+    LogCapture log{enginetest::PerTestFile("memlogger-log", ".txt")};
     char blocks[4] = {};
 };
 

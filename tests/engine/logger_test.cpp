@@ -1,6 +1,7 @@
 // The log file's exact bytes in each mode, the emergency file, a second
 // Initialise, and writes while no file is open.
 #include "engine/Logger.h"
+#include "tests/engine/logger_testfile.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +36,8 @@ protected:
         std::filesystem::remove(path);
         std::filesystem::remove(second);
     }
-    const std::string path = "logger-test.html";
-    const std::string second = "logger-test-second.html";
+    const std::string path = enginetest::PerTestFile("logger", ".html");
+    const std::string second = enginetest::PerTestFile("logger-second", ".html");
 };
 
 struct ModeCase {

@@ -471,10 +471,11 @@ TEST_F(PrimitiveTest, ShapeThatDoesNotFitIsDrawnInPart) {
 // Textures and the mended faults
 // ---------------------------------------------------------------------------
 TEST_F(PrimitiveTest, TexturesLoadOrLogTheirNameAndTheMissingOneDrawsUntextured) {
-    WriteTinyBmp("tiny.bmp");
+    const std::string tiny = enginetest::PerTestFile("tiny", ".bmp");
+    WriteTinyBmp(tiny);
     const size_t before = MemLogger::Count();
-    Make(32, 32, {"tiny.bmp", "data\\artwork\\missing.dds"});
-    EXPECT_TRUE(log.Has("PrimitiveRenderStack::LoadTextures : loaded 'tiny.bmp'"));
+    Make(32, 32, {tiny, "data\\artwork\\missing.dds"});
+    EXPECT_TRUE(log.Has("PrimitiveRenderStack::LoadTextures : loaded '" + tiny + "'"));
     EXPECT_TRUE(log.Has("PrimitiveRenderStack::LoadTextures : Couldn't open 'data\\artwork\\missing.dds'"));
     ASSERT_NE(prs->GetTexture(0, 0), nullptr);
     EXPECT_EQ(prs->GetTexture(1, 0), nullptr);
@@ -496,22 +497,24 @@ TEST_F(PrimitiveTest, TexturesLoadOrLogTheirNameAndTheMissingOneDrawsUntextured)
     EXPECT_EQ(MemLogger::Count(), before);
     EXPECT_EQ(log.Count("does not exist"), 0u);
     EXPECT_EQ(log.Lines().back(), "PrimitiveRenderStack::Destroy : AOK");
-    std::filesystem::remove("tiny.bmp");
+    std::filesystem::remove(tiny);
 }
 
 TEST_F(PrimitiveTest, ReleasingEveryAdaptersTexturesReportsEachFileAsNotOpened) {
-    WriteTinyBmp("tiny.bmp");
-    Make(32, 32, {"tiny.bmp"});
+    const std::string tiny = enginetest::PerTestFile("tiny", ".bmp");
+    WriteTinyBmp(tiny);
+    Make(32, 32, {tiny});
     ASSERT_NE(prs->GetTexture(0, 0), nullptr);
     EXPECT_TRUE(prs->LoadTextures(0xFFFFFFFFu));
     EXPECT_EQ(prs->GetTexture(0, 0), nullptr);
-    EXPECT_TRUE(log.Has("PrimitiveRenderStack::LoadTextures : Couldn't open 'tiny.bmp'"));
-    std::filesystem::remove("tiny.bmp");
+    EXPECT_TRUE(log.Has("PrimitiveRenderStack::LoadTextures : Couldn't open '" + tiny + "'"));
+    std::filesystem::remove(tiny);
 }
 
 TEST_F(PrimitiveTest, ReinitialisingKeepsTheTexturesLoadable) {
-    WriteTinyBmp("tiny.bmp");
-    Make(32, 32, {"tiny.bmp"});
+    const std::string tiny = enginetest::PerTestFile("tiny", ".bmp");
+    WriteTinyBmp(tiny);
+    Make(32, 32, {tiny});
     const size_t registered = MemLogger::Count();
     ASSERT_TRUE(prs->Initialise(d3d.get(), 1, 16, 16));
     EXPECT_EQ(prs->GetTextureCount(), 1u);
@@ -520,9 +523,9 @@ TEST_F(PrimitiveTest, ReinitialisingKeepsTheTexturesLoadable) {
     EXPECT_NE(prs->GetTexture(0, 0), nullptr);
     EXPECT_EQ(prs->GetBatch(B::BATCH_2D).capacity, 16);
     EXPECT_EQ(MemLogger::Count(), registered);
-    EXPECT_EQ(log.Count("PrimitiveRenderStack::LoadTextures : loaded 'tiny.bmp'"), 2u);
+    EXPECT_EQ(log.Count("PrimitiveRenderStack::LoadTextures : loaded '" + tiny + "'"), 2u);
     EXPECT_EQ(log.Count("does not exist"), 0u);
-    std::filesystem::remove("tiny.bmp");
+    std::filesystem::remove(tiny);
 }
 
 TEST_F(PrimitiveTest, TextureIndexOutsideTheListStartsNoRun) {

@@ -163,7 +163,7 @@ struct FakeResource {
 
 class ContainerTest : public ::testing::Test {
 protected:
-    LogCapture log{"container-test.txt"};
+    LogCapture log{enginetest::PerTestFile("container-log", ".txt")};
 };
 
 TEST_F(ContainerTest, RegistersItsArrayForItsLifeOnlyWhenItHasSlots) {
