@@ -22,6 +22,23 @@ struct RestartableState : RecordingState {
     }
 };
 
+// Fails to load on the loader thread.
+struct FailingState : RecordingState {
+    static inline int deleted = 0;
+    bool LoadContinue() override { return false; }
+    ~FailingState() override { ++deleted; }
+};
+
+// Notes whether a shell global still points at it while it is deleted.
+struct WatchfulState : RecordingState {
+    static inline int stillReachable = 0;
+    static inline int deleted = 0;
+    ~WatchfulState() override {
+        if (CurrentState == this || LoadState == this || NewState == this) ++stillReachable;
+        ++deleted;
+    }
+};
+
 class MainLoopTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -199,6 +216,31 @@ TEST_F(MainLoopTest, FatalErrorShowsTheBoxAndClosesWithoutDrawing) {
     EXPECT_TRUE(QuitPosted());
     EXPECT_TRUE(state->updates.empty());
     EXPECT_EQ(Presents(), 0u);
+}
+
+TEST_F(MainLoopTest, FailedLoadEndsTheRunAndShutdownFreesTheStateThatWasNeverAdopted) {
+    FailingState::deleted = 0;
+    CurrentState = loading;
+    NewState = new FailingState;
+    platform::testing::TakeMessageBoxTexts();
+    ASSERT_TRUE(StartLoaderThread(NewStateProc, NewState, THREAD_PRIORITY_HIGHEST));
+    for (int i = 0; i < 100 && WindowAlive(); ++i) Frame(2000 + 10 * i);
+    EXPECT_FALSE(WindowAlive());
+    EXPECT_EQ(platform::testing::TakeMessageBoxTexts().size(), 1u);
+    EXPECT_EQ(CurrentState, loading);
+    DeInit();
+    EXPECT_EQ(FailingState::deleted, 1);
+    EXPECT_EQ(NewState, nullptr);
+}
+
+TEST_F(MainLoopTest, ShutdownClearsEachStateBeforeDeletingIt) {
+    WatchfulState::stillReachable = WatchfulState::deleted = 0;
+    delete LoadState;
+    LoadState = new WatchfulState;
+    Current<WatchfulState>(GameState::Running);
+    DeInit();
+    EXPECT_EQ(WatchfulState::deleted, 2);
+    EXPECT_EQ(WatchfulState::stillReachable, 0);
 }
 
 }  // namespace
