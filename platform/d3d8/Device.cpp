@@ -113,9 +113,7 @@ HRESULT Device::GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* params) {
 }
 
 void Device::HandOverReleased() {
-    if (shared->released.empty()) return;
-    renderer->ResourcesReleased(shared->released);
-    shared->released.clear();
+    if (!shared->released.empty() && renderer->ResourcesReleased(shared->released)) shared->released.clear();
 }
 
 HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND, const void*) {

@@ -66,7 +66,9 @@ public:
     virtual HRESULT Present(const RECT* sourceRect, const RECT* destRect) = 0;
     // The back buffer as ARGB, top row first.
     virtual bool ReadBack(std::vector<uint32_t>* pixels, UINT* width, UINT* height) = 0;
-    virtual void ResourcesReleased(const std::vector<uint64_t>& serials) = 0;
+    // GPU copies of resources gone; false when they cannot be freed now (off
+    // the drawing thread), so that the device hands them over again later.
+    virtual bool ResourcesReleased(const std::vector<uint64_t>& serials) = 0;
 };
 
 }  // namespace platform::d3d8

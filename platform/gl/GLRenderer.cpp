@@ -111,7 +111,7 @@ public:
     HRESULT Draw(const DeviceState& state, const DrawCall& call) override;
     HRESULT Present(const RECT* sourceRect, const RECT* destRect) override;
     bool ReadBack(std::vector<uint32_t>* pixels, UINT* width, UINT* height) override;
-    void ResourcesReleased(const std::vector<uint64_t>& serials) override;
+    bool ResourcesReleased(const std::vector<uint64_t>& serials) override;
 
 private:
     // Processed vertices of one vertex buffer, with a GL buffer holding the
@@ -617,12 +617,13 @@ bool GLRenderer::ReadBack(std::vector<uint32_t>* pixels, UINT* w, UINT* h) {
     return true;
 }
 
-void GLRenderer::ResourcesReleased(const std::vector<uint64_t>& serials) {
-    if (!Usable()) return;
+bool GLRenderer::ResourcesReleased(const std::vector<uint64_t>& serials) {
+    if (!Usable()) return false;
     for (uint64_t serial : serials) {
         textures->Forget(serial);
         Evict(serial);
     }
+    return true;
 }
 
 }  // namespace

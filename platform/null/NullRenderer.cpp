@@ -27,7 +27,7 @@ public:
         if (h) *h = height;
         return true;
     }
-    void ResourcesReleased(const std::vector<uint64_t>&) override {}
+    bool ResourcesReleased(const std::vector<uint64_t>&) override { return true; }
 
 private:
     UINT width, height;
