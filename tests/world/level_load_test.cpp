@@ -1,0 +1,257 @@
+// Building a level and loading its map, textures and object types; broken
+// inputs give their log line and a clean refusal.
+#include "tests/world/level_fixture.h"
+
+#include "engine/Logger.h"
+#include "world/RTSGameObjectManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using namespace leveltest;
+
+namespace {
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Resource locations as (x, y) pairs, for comparing two loads.
+std::vector<std::pair<long, long>> Locations(const RTSGameLevel& level) {
+    std::vector<std::pair<long, long>> out;
+    for (const POINT& p : level.resourceLocations) out.emplace_back(p.x, p.y);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(LevelTest, GeneratedMapLoadsWithLightTexturesColourMapPoolAndTypes) {
+    ASSERT_TRUE(MakeLevel());
+    ASSERT_TRUE(level->LoadData());
+    ASSERT_TRUE(level->LoadFromFile("small"));
+    ASSERT_TRUE(level->OnLostDevice(0));
+
+    EXPECT_EQ(level->mapSize, 64);
+    EXPECT_EQ(level->leafSize, 16);
+    EXPECT_EQ(level->leavesPerSide, 4);
+    EXPECT_EQ(level->leafObjects.size(), 16u);
+    ASSERT_EQ(level->occupancy.size(), 64u * 64u);
+    EXPECT_EQ(std::count(level->occupancy.begin(), level->occupancy.end(), 0), 64 * 64);
+    EXPECT_EQ(level->terrainChunks.size(), RTSGameLevel::CHUNK_POOL_SIZE);
+    EXPECT_EQ(level->freeChunks.size(), RTSGameLevel::CHUNK_POOL_SIZE);
+
+    // The light as the map file holds it, right after the 20-byte header.
+    const std::string file = ReadBytes(folder.path / "data/maps/small.lev");
+    ASSERT_GE(file.size(), 124u);
+    EXPECT_EQ(memcmp(&level->light, file.data() + 20, sizeof(D3DLIGHT8)), 0);
+    EXPECT_EQ(level->header.mapKey, *reinterpret_cast<const uint32_t*>(file.data() + 4));
+
+    ASSERT_EQ(level->numGroundTextures, 5);
+    for (unsigned int k = 0; k < 5; ++k) EXPECT_NE(level->groundTextures[k]->Get(0), nullptr) << "ground " << k;
+    EXPECT_NE(level->waterTexture->Get(0), nullptr);
+    EXPECT_NE(level->colourMap->Get(0), nullptr);
+    EXPECT_EQ(level->vbSize, 65535);
+    EXPECT_EQ(level->ibSize, 65535);
+    std::string tag;
+    ASSERT_NE(level->vertexBuffers->Get(0), nullptr);
+    EXPECT_TRUE(MemLogger::Contains(level->vertexBuffers->Get(0), &tag));
+    EXPECT_EQ(tag, "RTSGameLevel.VB");
+    EXPECT_TRUE(MemLogger::Contains(level->colourMap->Get(0), &tag));
+    EXPECT_EQ(tag, "RTSGameLevel.ColourMap, a texture");
+
+    ASSERT_NE(level->objectManager, nullptr);
+    EXPECT_EQ(level->objectManager->GetNumTypes(), 36);
+
+    // The generated map has Energium fields.
+    EXPECT_FALSE(level->resourceLocations.empty());
+    EXPECT_TRUE(log.Has("RTSGameLevel::LoadFromFile() : starting...\tLoaded 'data\\maps\\small.lev'"));
+    EXPECT_TRUE(log.Has("\tMap dimensions 64x64\t"));
+    EXPECT_TRUE(log.Has("\tNumGroundTextures=5\tVertex spacing=1.00m\tTextureScale=0.33"));
+    EXPECT_TRUE(log.Has("RTSGameLevel::LoadFromFile() : completed"));
+    EXPECT_TRUE(log.Has("RTSGameLevel::FindResourceLocations : found " +
+                        std::to_string(level->resourceLocations.size()) + " locations"));
+    EXPECT_TRUE(log.Has("RTSGameLevel::LoadTextures : Loaded 'data\\Textures\\energium.dds'"));
+}
+
+TEST_F(LevelTest, SecondLoadGivesTheSameStateAsTheFirst) {
+    ASSERT_TRUE(MakeLevel());
+    ASSERT_TRUE(level->LoadFromFile("small"));
+    const auto first = Locations(*level);
+    ASSERT_TRUE(level->LoadFromFile("small"));
+    EXPECT_EQ(Locations(*level), first) << "each location once, not twice";
+    EXPECT_EQ(level->terrainChunks.size(), RTSGameLevel::CHUNK_POOL_SIZE);
+    EXPECT_EQ(level->freeChunks.size(), RTSGameLevel::CHUNK_POOL_SIZE);
+    EXPECT_EQ(level->leafObjects.size(), 16u);
+
+    // A large map after a small one: every array follows the new map.
+    ASSERT_TRUE(level->LoadFromFile("large"));
+    EXPECT_EQ(level->mapSize, 256);
+    EXPECT_EQ(level->leafObjects.size(), 256u);
+    EXPECT_EQ(level->occupancy.size(), 256u * 256u);
+    EXPECT_EQ(level->leafChunks.size(), 256u);
+}
+
+TEST_F(LevelTest, MapOfEightByEightLeavesSizesEveryArray) {
+    ASSERT_TRUE(MakeLevel());
+    terrain_test::MapShape shape;
+    shape.log2Map = 7;
+    shape.log2Leaf = 4;
+    ASSERT_TRUE(LoadShape(shape));
+    EXPECT_EQ(level->mapSize, 128);
+    EXPECT_EQ(level->leavesPerSide, 8);
+    EXPECT_EQ(level->leafObjects.size(), 64u);
+    EXPECT_EQ(level->occupancy.size(), 16384u);
+    // Ground type 0 everywhere, the resource ground is the last of five.
+    EXPECT_TRUE(level->resourceLocations.empty());
+    EXPECT_TRUE(log.Has("RTSGameLevel::FindResourceLocations : found 0 locations"));
+}
+
+// Broken texture lists: the Part's line, and a level that refuses to go on.
+TEST_F(LevelTest, BrokenTextureListsAreRefused) {
+    const struct {
+        const char* name;
+        const char* text;  // null: no file at all
+        const char* line;
+    } cases[] = {
+        {"missing", nullptr, "RTSGameLevel::LoadTexturePaths : Couldn't open texture descriptions file 'list.dat'."},
+        {"count 0", "0\ndata\\Textures\\sand.dds\n", "LevelDesigner::LoadTexturePaths : Invalid number of textures."},
+        {"count 256", "256\n", "LevelDesigner::LoadTexturePaths : Invalid number of textures."},
+        {"negative", "-3\n", "LevelDesigner::LoadTexturePaths : Invalid number of textures."},
+        {"no number", "five\n", "LevelDesigner::LoadTexturePaths : Invalid number of textures."},
+        {"empty file", "", "LevelDesigner::LoadTexturePaths : Invalid number of textures."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.Remove("list.dat");
+        if (c.text) folder.Write("list.dat", c.text);
+        EXPECT_FALSE(MakeLevel("list.dat"));
+        EXPECT_TRUE(log.Has(c.line));
+        EXPECT_TRUE(log.Has("RTSGameLevel :: D3DInit : Failed to load texture paths"));
+        EXPECT_EQ(level->numGroundTextures, 0);
+        EXPECT_EQ(level->objectManager, nullptr);
+        // Nothing further may run on the half-made level.
+        EXPECT_FALSE(level->LoadData());
+        EXPECT_FALSE(level->OnLostDevice(0));
+        EXPECT_FALSE(level->LoadFromFile("small")) << "no ground texture can name the map's ground bytes";
+        level.reset();
+    }
+}
+
+TEST_F(LevelTest, TextureListEdgesLoad) {
+    // 255 is the largest count; the paths past the end of a short list are
+    // empty and their types draw untextured.
+    folder.Write("list.dat", "255\ndata\\Textures\\sand.dds\n");
+    ASSERT_TRUE(MakeLevel("list.dat"));
+    EXPECT_EQ(level->numGroundTextures, 255);
+    ASSERT_TRUE(level->OnLostDevice(0));
+    EXPECT_NE(level->groundTextures[0]->Get(0), nullptr);
+    EXPECT_EQ(level->groundTextures[254]->Get(0), nullptr);
+    EXPECT_TRUE(log.Has("RTSGameLevel::LoadTextures : Failed to load ''"));
+    level.reset();
+
+    // Windows line ends, a path that leads out of the game's folders and one
+    // that names no file.
+    folder.Write("list.dat",
+                 "4\r\ndata\\Textures\\sand.dds\r\n..\\sand.dds\r\ndata\\Textures\\nothing.dds\r\n"
+                 "data\\Textures\\grass.dds\r\n");
+    ASSERT_TRUE(MakeLevel("list.dat"));
+    ASSERT_EQ(level->numGroundTextures, 4);
+    EXPECT_EQ(*level->groundTexturePaths[0], "data\\Textures\\sand.dds");
+    ASSERT_TRUE(level->LoadFromFile("small") == false) << "the map's ground bytes reach type 4";
+    ASSERT_TRUE(level->OnLostDevice(0));
+    EXPECT_NE(level->groundTextures[0]->Get(0), nullptr);
+    EXPECT_EQ(level->groundTextures[1]->Get(0), nullptr);
+    EXPECT_EQ(level->groundTextures[2]->Get(0), nullptr);
+    EXPECT_NE(level->groundTextures[3]->Get(0), nullptr);
+    EXPECT_TRUE(log.Has("RTSGameLevel::LoadTextures : Failed to load '..\\sand.dds'"));
+    EXPECT_TRUE(log.Has("RTSGameLevel::LoadTextures : Failed to load 'data\\Textures\\nothing.dds'"));
+}
+
+TEST_F(LevelTest, MissingColourMapOrWaterTextureIsLoggedAndTheLevelGoesOn) {
+    folder.Remove("data/maps/small.col");
+    ASSERT_TRUE(MakeLevel());
+    ASSERT_TRUE(level->LoadFromFile("small"));
+    EXPECT_TRUE(level->OnLostDevice(0));
+    EXPECT_EQ(level->colourMap->Get(0), nullptr);
+    EXPECT_NE(level->waterTexture->Get(0), nullptr);
+    EXPECT_TRUE(log.Has("\tAbout to loaded 'data\\maps\\small.col'"));
+    EXPECT_TRUE(log.Has("RTSGameLevel::LoadTextures : r5g6b5 not available for colourmap, trying x1r5g5b5..."));
+    EXPECT_TRUE(log.Has("RTSGameLevel::LoadTextures : x1r5g5b5 not available for colourmap, trying x8r8g8b8..."));
+    EXPECT_TRUE(log.Has("RTSGameLevel::LoadTextures : Couldn't create a colourmap"));
+    EXPECT_TRUE(log.Has("RTSGameLevel :: OnLostDevice : the water texture or the colour map is missing"));
+    EXPECT_NE(level->vertexBuffers->Get(0), nullptr);
+    level.reset();
+
+    // Without the water texture the colour map still loads.
+    folder.Remove("data/Textures/water.dds");
+    fs::create_symlink(fs::path(TESS_DATA_SET_DIR) / "data/maps/small.col", folder.path / "data/maps/small.col");
+    ASSERT_TRUE(MakeLevel());
+    ASSERT_TRUE(level->LoadFromFile("small"));
+    EXPECT_TRUE(level->OnLostDevice(0));
+    EXPECT_EQ(level->waterTexture->Get(0), nullptr);
+    EXPECT_NE(level->colourMap->Get(0), nullptr);
+    EXPECT_TRUE(log.Has("RTSGameLevel::LoadTextures : Couldn't create a WaterTexture"));
+}
+
+// Broken maps. A file that cannot be read as a map leaves the level as it
+// was; one that fails after its header leaves the level without a map.
+TEST_F(LevelTest, BrokenMapsAreRefused) {
+    terrain_test::MapShape shape;
+    const std::string good = MapFileBytes(shape);
+    LevFileHeader smallLeaf = LevFile::MakeHeader(1, 5, 3, 1.0f, 0.33f);
+    std::string badLeaf = good;
+    memcpy(badLeaf.data(), &smallLeaf, sizeof(smallLeaf));
+    const struct {
+        const char* name;
+        std::string bytes;  // empty: no file
+        const char* mapName;
+        const char* line;  // a line the log must have; null: nothing after "starting..."
+        bool keepsOldMap;
+    } cases[] = {
+        {"missing map", "", "nothing", "RTSGameLevel::LoadFromFile() : starting...couldn't open file", true},
+        {"outside the maps", "", "../../good", "RTSGameLevel::LoadFromFile() : starting...couldn't open file", true},
+        {"version 1.0", MapFileBytes(shape, TestLight(), 1.0f), "hand", nullptr, true},
+        {"version 1.1000001", MapFileBytes(shape, TestLight(), 1.1000001f), "hand", nullptr, true},
+        {"short header", good.substr(0, 12), "hand", nullptr, true},
+        {"leaf of 8", badLeaf, "hand",
+         "RTSGameLevel::LoadFromFile() : starting...LevFile::CheckHeader : leaf size 2^3 is not 16, 32 or 64", true},
+        {"short light", good.substr(0, 60), "hand", nullptr, false},
+        {"short tree", good.substr(0, good.size() - 10), "hand",
+         "RTSGameLevel::LoadFromFile() : starting...QuadTreeLeaf::LoadFromFile : Error reading Ground",
+         false},
+    };
+    ASSERT_TRUE(MakeLevel());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(LoadShape(shape, "good"));
+        folder.Remove("data/maps/hand.lev");
+        if (!c.bytes.empty()) folder.Write("data/maps/hand.lev", c.bytes);
+        EXPECT_FALSE(level->LoadFromFile(c.mapName));
+        if (c.line) {
+            EXPECT_TRUE(log.Has(c.line));
+        } else {
+            const auto lines = log.Lines();
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(lines.back(), "RTSGameLevel::LoadFromFile() : starting...");
+        }
+        if (c.keepsOldMap) {
+            EXPECT_EQ(level->mapSize, 32);
+            EXPECT_EQ(level->occupancy.size(), 32u * 32u);
+        } else {
+            EXPECT_EQ(level->leafGrid, nullptr);
+            EXPECT_EQ(level->root, nullptr);
+            EXPECT_TRUE(level->occupancy.empty());
+            EXPECT_TRUE(level->leafObjects.empty());
+            EXPECT_TRUE(level->terrainChunks.empty());
+            EXPECT_EQ(level->mapSize, 0);
+            EXPECT_FALSE(level->GetTileStatus(0, 0) == false) << "no map: every tile is outside";
+        }
+        Logger::OutputLine("");  // ends the open line
+    }
+}
