@@ -232,6 +232,13 @@ TEST_F(TypesTest, MissingFilesAndListsAreLogged) {
     EXPECT_TRUE(log.Has(
         "RTSGameObjectManager::LoadUnitDefinitions() : Could not load XML file 'data\\no_such_unit_data.xml'."));
 
+    // A file cut off in the middle of a type gives none of its types, not even those before the cut.
+    std::string cut = Write("types-cut.xml",
+                            "<Tessarandel_Unit_List><Tessarandel_Unit name=\"Whole\"/><Tessarandel_Unit name=\"Ha");
+    manager->LoadUnitDefinitions(cut.c_str());
+    EXPECT_TRUE(log.Has("RTSGameObjectManager::LoadUnitDefinitions() : Could not load XML file '" + cut + "'."));
+    EXPECT_EQ(manager->GetNumTypes(), 0);
+
     std::string noList = Write("types-no-list.xml", R"(
 <Tessarandel_Construction_Bindings><Construction_Binding constructor="Robot HQ" constructible="Robot Scout"/>
 </Tessarandel_Construction_Bindings>)");
