@@ -100,7 +100,8 @@ public:
     // pool has no chunk free.
     TerrainChunkData* GetTerrainChunkData(unsigned short leafX, unsigned short leafY, int& chunksBuilt);
     // Gives the chunks of leaves that no camera sees back to the pool. Render
-    // calls it after every frame, so maps larger than the pool are drawn.
+    // calls it once it knows the frame's visible leaves, so maps with more
+    // leaves than the pool has chunks are drawn whole as they come into view.
     void ReleaseNonvisibleTerrainChunks();
     // The ground-texture passes over the given leaves, whose vertices the
     // present frame copied (vertexCount of them).

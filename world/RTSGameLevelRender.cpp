@@ -87,6 +87,10 @@ void RTSGameLevel::Render(Camera* camera, unsigned int adapter, int& triangles, 
     root->TestVisibility(camera, &terrainMatrix, 0.0f, &visibleLeaves, vertexSpacing);
     // The terrain is always drawn at full detail.
     for (QuadTreeLeaf* leaf : visibleLeaves) leaf->LOD = 0;
+    // Chunks of leaves gone out of sight go back to the pool before this
+    // frame hands any out, so that on a map with more leaves than chunks a
+    // leaf is drawn in the frame it comes into view.
+    ReleaseNonvisibleTerrainChunks();
 
     BYTE* data = nullptr;
     if (FAILED(vb->Lock(0, 0, &data, D3DLOCK_DISCARD)) || !data) {
@@ -132,9 +136,6 @@ void RTSGameLevel::Render(Camera* camera, unsigned int adapter, int& triangles, 
     }
     if (staticRenderables) staticRenderables->Render(adapter);
 
-    // Chunks of leaves out of sight go back to the pool, so that a map with
-    // more leaves than chunks still draws every leaf that comes into view.
-    ReleaseNonvisibleTerrainChunks();
 }
 
 TerrainChunkData* RTSGameLevel::LeafChunk(const QuadTreeLeaf* leaf, int& chunksBuilt) {
