@@ -1,0 +1,181 @@
+// The level's keeper of paths: every path by id, one cursor per unit that
+// has a path order (active or not), the search over the tile grid, and the
+// orders that give units paths and tell them where to walk next.
+#pragma once
+
+#include "platform/win32.h"
+#include "world/pathfinding/PathData.h"
+#include "world/pathfinding/PathSearchNode.h"
+
+#include <deque>
+#include <map>
+#include <vector>
+
+class RTSGameLevel;
+class RTSSquadron;
+class RTSUnit;
+class TiXmlNode;
+
+// A unit's place on a path: which path, which point it is at or heading for,
+// in which direction, whether it walks at all and whether it turns back (or
+// goes round a loop again) at the ends.
+struct PathLocation {
+    explicit PathLocation(PathFinder* owner) : owner(owner) {}
+    // Leaves the path (which dies with its last cursor) when it is still in
+    // the table. This is the one place a cursor unregisters.
+    ~PathLocation();
+
+    PathLocation(const PathLocation&) = delete;
+    PathLocation& operator=(const PathLocation&) = delete;
+
+    // Takes i only when the path exists and holds a point i.
+    void ResetIndex(int i);
+    // One point on in the walking direction; the new index, or -1 at the end
+    // of a path walked once (index unchanged) or when the path has gone.
+    int Step();
+    // One point back against the walking direction; -1 at the start end.
+    int Unstep();
+
+    // Appends a "PathLocation" element.
+    void WriteToXMLFile(TiXmlNode* parent);
+    // Given the "PathLocation" element; throws a constant text for a node of
+    // another name or one that is no element.
+    void ReadFromXMLFile(TiXmlNode* node);
+
+    int path_id = -1;
+    unsigned int unit_id = 0;
+    bool active = false;
+    bool repeat = false;
+    bool pos_direction = true;
+    int index = 0;
+    PathFinder* owner;
+};
+
+// The search's open list: nodes by ascending f, and among equal f the one
+// put in last first. Keyed on (f, insertion number) so that a binary heap
+// pops in exactly that order; a node taken out is only marked, and its
+// stale entry skipped when it comes up.
+class PathOpenList {
+public:
+    void Clear();
+    bool Empty() const { return live == 0; }
+    // Nodes in the list.
+    int Size() const { return static_cast<int>(live); }
+    // The node takes its f from node->f.
+    void Insert(PathSearchNode* node);
+    void Remove(PathSearchNode* node);
+    PathSearchNode* PopFront();
+
+private:
+    struct Entry {
+        float f;
+        unsigned int seq;
+        PathSearchNode* node;
+    };
+    // The heap's top is the entry that comes first.
+    static bool Later(const Entry& a, const Entry& b);
+    void DropStale();
+
+    std::vector<Entry> heap;
+    unsigned int nextSeq = 0;
+    unsigned int live = 0;
+};
+
+class PathFinder {
+public:
+    explicit PathFinder(RTSGameLevel* level);
+    // Deletes every cursor (each leaving its path), then every path left.
+    virtual ~PathFinder();
+
+    PathFinder(const PathFinder&) = delete;
+    PathFinder& operator=(const PathFinder&) = delete;
+
+    // ----- Paths and cursors ----------------------------------------------
+
+    IPathData* GetPath(int id);
+    // The unit's first cursor, or null.
+    PathLocation* FindPathLocation(RTSUnit* unit);
+    // Takes the path out of the table and deletes it.
+    void DestroyPath(IPathData* path);
+    // Takes the cursor out of the list and deletes it (it leaves its path).
+    void DestroyPathLocation(PathLocation* location);
+
+    // Appends a "PathFinder" element: the paths by ascending id, then the
+    // cursors in list order.
+    void WriteToXMLFile(TiXmlNode* parent);
+    // Given the "PathFinder" element; adds what it holds to what the path
+    // finder has. Paths that cannot be walked (points off the map, waypoints
+    // naming no point) and second paths of one id are logged and dropped.
+    // Throws a constant text for a node of another name or one that is no
+    // element, and lets its children's texts through.
+    void ReadFromXMLFile(TiXmlNode* node);
+
+    // ----- Search -----------------------------------------------------------
+
+    // The node grid of the level's map (mapSize x mapSize, tile (x, y) at
+    // y * mapSize + x), or null when the level has none. The level calls
+    // this whenever it allocates or frees the grid; a search without one
+    // finds nothing.
+    void SetSearchNodes(PathSearchNode* nodes, unsigned short mapSize);
+
+    // A way from (sx, sy) to (gx, gy), left in stretch: start tile first when
+    // startFirst, else goal tile first. A goal under an object moves to a free
+    // tile beside it. With a squadron, its members' tiles and moving units'
+    // tiles may be crossed. False, with an empty stretch, when there is none.
+    bool CalculatePath(unsigned short sx, unsigned short sy, unsigned short gx, unsigned short gy,
+                       RTSSquadron* squadron, bool startFirst);
+    // Dry, and free or (with a squadron) held by a member or a moving unit.
+    bool IsValidPathTile(unsigned short x, unsigned short y, RTSSquadron* squadron);
+
+    // ----- Orders and following -------------------------------------------
+    // Defined with the path orders.
+
+    bool GeneratePath(RTSUnit* unit, unsigned short x, unsigned short y);
+    // A new path from the unit's tile with a new, inactive cursor; the
+    // unit's earlier cursors are dropped first, whatever the result.
+    bool GeneratePath(RTSUnit* unit, unsigned short x, unsigned short y, RTSSquadron* squadron);
+    bool ExtendPath(RTSUnit* unit, unsigned short x, unsigned short y);
+    // Appends a stretch from the path's end; a unit without a cursor gets a
+    // new path, searched without the squadron.
+    bool ExtendPath(RTSUnit* unit, unsigned short x, unsigned short y, RTSSquadron* squadron);
+    // Re-plans the points between from and to of the path.
+    bool RecalculatePath(IPathData* path, int from, int to);
+    // The tile the unit shall walk to next; false when it has nothing (more)
+    // to walk.
+    bool GetNextTile(RTSUnit* unit, POINT* out);
+    // The last point of the unit's path while its cursor is active.
+    bool GetPathDestination(RTSUnit* unit, POINT* out);
+    // Drops every cursor of the unit.
+    void Cancel(RTSUnit* unit);
+    void Activate(RTSUnit* unit);
+    void Pause(RTSUnit* unit);
+    void Repeat(RTSUnit* unit, bool repeat);
+    // Every member to the goal plus its offset, in ascending id order.
+    bool GeneratePath(RTSSquadron* squadron, unsigned short x, unsigned short y);
+    bool ExtendPath(RTSSquadron* squadron, unsigned short x, unsigned short y);
+    void Activate(RTSSquadron* squadron);
+    void Repeat(RTSSquadron* squadron, bool repeat);
+
+    // Goal offsets of a squadron's members, one per member in ascending id order.
+    static const POINT LocationOffsets[10];
+
+    // ----- State --------------------------------------------------------------
+
+    RTSGameLevel* level;
+    // Owned.
+    std::map<int, IPathData*> paths;
+    // Owned, in the order made or read.
+    std::vector<PathLocation*> locations;
+    // The search's open list, the nodes whose flags it set, and its result.
+    PathOpenList open;
+    std::vector<PathSearchNode*> involved;
+    std::deque<POINT> stretch;
+
+private:
+    // True with the node of the goal to aim at (the goal, or a free tile
+    // beside the object standing on it).
+    bool ChooseGoal(unsigned short& gx, unsigned short& gy);
+
+    PathSearchNode* nodes = nullptr;
+    unsigned short nodesSize = 0;
+};
