@@ -209,6 +209,33 @@ TEST_F(ChunkGeometry, NorthNeighbourTwoLevelsCoarserCollapsesTheNorthRow) {
     EXPECT_EQ(unseen[5].x, 21.0f);
 }
 
+// A neighbour may be drawn at its one-cell level while the chunk copies a
+// coarse level of its own: the border moves no further than that last level,
+// so the north row becomes the north-west corner of the one-cell level, in
+// both copies, and no vertex is taken from past the corner arrays.
+TEST_F(ChunkGeometry, CoarsestNeighbourSnapsNoFurtherThanTheLastLevel) {
+    SetAllLods(0);
+    QuadTreeLeaf* north = level.GetLeaf(1, 0);
+    north->LOD = 4;
+    north->visibility[0] = true;
+    auto chunk = Chunk(1, 1);
+    const Vertices v = Copy(*chunk, 2, true);
+    ASSERT_EQ(v.size(), 2u * 25);
+    for (unsigned int copy = 0; copy < 2; ++copy) {
+        SCOPED_TRACE(copy == 0 ? "opaque" : "blend");
+        const DWORD colour = copy == 0 ? TerrainChunkData::OPAQUE_COLOUR : TerrainChunkData::BLEND_COLOUR;
+        for (unsigned int i = 0; i < 4; ++i) {
+            EXPECT_EQ(At(v[copy * 25 + i]), Point(16.0f, 16.0f, Height(1, 1, 16, 16))) << i;
+            EXPECT_EQ(v[copy * 25 + i].diffuse, colour) << i;
+        }
+        // The east leaf has the north-east corner as its first sample.
+        EXPECT_EQ(At(v[copy * 25 + 4]), Point(32.0f, 16.0f, Height(2, 1, 32, 16)));
+        EXPECT_EQ(v[copy * 25 + 4].diffuse, colour);
+        // The west edge keeps its own grid.
+        EXPECT_EQ(At(v[copy * 25 + 5]), Point(16.0f, 20.0f, Height(0, 1, 16, 20)));
+    }
+}
+
 // Per level: the base lists hold each cell's two triangles exactly once, in
 // the list of the cell's first ground type; in the blend list of type g
 // exactly the vertices of type g are opaque.
