@@ -60,6 +60,16 @@ protected:
             }
     }
 
+    // Every leaf at level 0 and unseen but the north neighbour of chunk (1, 1),
+    // which is seen at the given level.
+    QuadTreeLeaf* SeeNorthNeighbourAt(unsigned char lod) {
+        SetAllLods(0);
+        QuadTreeLeaf* north = level.GetLeaf(1, 0);
+        north->LOD = lod;
+        north->visibility[0] = true;
+        return north;
+    }
+
     static Vertices Copy(TerrainChunkData& chunk, unsigned int lod, bool blend = false) {
         const unsigned int m = (16 >> lod) + 1;
         Vertices out(2 * m * m);
@@ -186,10 +196,7 @@ TEST_F(ChunkGeometry, NeighbouringEdgesMatchAtEveryLevel) {
 }
 
 TEST_F(ChunkGeometry, NorthNeighbourTwoLevelsCoarserCollapsesTheNorthRow) {
-    SetAllLods(0);
-    QuadTreeLeaf* north = level.GetLeaf(1, 0);
-    north->LOD = 2;
-    north->visibility[0] = true;
+    QuadTreeLeaf* north = SeeNorthNeighbourAt(2);
     auto chunk = Chunk(1, 1);
     Vertices v = Copy(*chunk, 0);
     for (unsigned int i = 0; i < 16; ++i) {
@@ -214,10 +221,7 @@ TEST_F(ChunkGeometry, NorthNeighbourTwoLevelsCoarserCollapsesTheNorthRow) {
 // so the north row becomes the north-west corner of the one-cell level, in
 // both copies, and no vertex is taken from past the corner arrays.
 TEST_F(ChunkGeometry, CoarsestNeighbourSnapsNoFurtherThanTheLastLevel) {
-    SetAllLods(0);
-    QuadTreeLeaf* north = level.GetLeaf(1, 0);
-    north->LOD = 4;
-    north->visibility[0] = true;
+    SeeNorthNeighbourAt(4);
     auto chunk = Chunk(1, 1);
     const Vertices v = Copy(*chunk, 2, true);
     ASSERT_EQ(v.size(), 2u * 25);
