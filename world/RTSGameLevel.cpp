@@ -72,7 +72,8 @@ RTSGameLevel::RTSGameLevel(DirectSoundManager* sound, GameStateInGame* state)
       ibSize(0),
       objectManager(nullptr),
       staticRenderables(nullptr),
-      particleEngine(nullptr) {
+      particleEngine(nullptr),
+      pathFinder(this) {
     D3DXMatrixIdentity(&terrainMatrix);
     BuildStateBlocks();
     Logger::OutputLine("RTSGameLevel : Created");
@@ -255,11 +256,10 @@ bool RTSGameLevel::LoadTextures(unsigned int adapter) {
         groundTextures[k]->Set(adapter, texture);
     }
 
-    // The colour map is tried even when the water fails: one missing file
-    // should not take the other's picture away as well.
     waterTexture->Release(adapter);
     IDirect3DTexture8* water = LoadWithFallback(device, WATER_TEXTURE_PATH, "WaterTexture",
                                                 "RTSGameLevel.WaterTexture, a texture");
+    if (!water) return false;
     waterTexture->Set(adapter, water);
 
     colourMap->Release(adapter);
@@ -270,7 +270,7 @@ bool RTSGameLevel::LoadTextures(unsigned int adapter) {
     else
         Logger::OutputLine("RTSGameLevel::LoadTextures : Couldn't create a colourmap");
     colourMap->Set(adapter, colours);
-    return water != nullptr && colours != nullptr;
+    return colours != nullptr;
 }
 
 bool RTSGameLevel::OnLostDevice(unsigned int adapter) {
@@ -413,6 +413,8 @@ void RTSGameLevel::FreeMapArrays() {
     visibleLeaves.clear();
     copiedLeaves.clear();
     resourceLocations.clear();
+    pathFinder.SetSearchNodes(nullptr, 0);
+    searchNodes.clear();
 }
 
 bool RTSGameLevel::LoadFromFile(const char* name) {
@@ -463,6 +465,14 @@ bool RTSGameLevel::LoadFromFile(const char* name) {
         terrainChunks.push_back(chunk);
         freeChunks.push_back(chunk);
     }
+    searchNodes.assign(static_cast<size_t>(mapSize) * mapSize, PathSearchNode{});
+    for (unsigned int y = 0; y < mapSize; ++y)
+        for (unsigned int x = 0; x < mapSize; ++x) {
+            PathSearchNode& node = searchNodes[static_cast<size_t>(y) * mapSize + x];
+            node.x = static_cast<unsigned short>(x);
+            node.y = static_cast<unsigned short>(y);
+        }
+    pathFinder.SetSearchNodes(searchNodes.data(), mapSize);
     FindResourceLocations();
     return true;
 }

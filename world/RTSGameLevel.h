@@ -20,6 +20,8 @@
 #include "platform/win32.h"
 #include "world/Area.h"
 #include "world/LeafObjectsInfo.h"
+#include "world/pathfinding/PathFinder.h"
+#include "world/pathfinding/PathSearchNode.h"
 
 #include <cstdint>
 #include <list>
@@ -255,6 +257,11 @@ public:
     RTSGameObjectManager* objectManager;
     SimpleStaticRenderableManager* staticRenderables;
     cParticleEngine* particleEngine;
+
+    // Paths and path cursors, and the search's node of every tile (y * N + x,
+    // carrying its x and y), made with each map and handed to the path finder.
+    PathFinder pathFinder;
+    std::vector<PathSearchNode> searchNodes;
 
     // Owned; the index is the player's number everywhere.
     std::vector<RTSPlayer*> players;

@@ -95,6 +95,7 @@ TEST_F(LevelTest, SecondLoadGivesTheSameStateAsTheFirst) {
     EXPECT_EQ(level->leafObjects.size(), 256u);
     EXPECT_EQ(level->occupancy.size(), 256u * 256u);
     EXPECT_EQ(level->leafChunks.size(), 256u);
+    EXPECT_EQ(level->searchNodes.size(), 256u * 256u);
 }
 
 TEST_F(LevelTest, MapOfEightByEightLeavesSizesEveryArray) {
@@ -107,6 +108,13 @@ TEST_F(LevelTest, MapOfEightByEightLeavesSizesEveryArray) {
     EXPECT_EQ(level->leavesPerSide, 8);
     EXPECT_EQ(level->leafObjects.size(), 64u);
     EXPECT_EQ(level->occupancy.size(), 16384u);
+    ASSERT_EQ(level->searchNodes.size(), 16384u);
+    const PathSearchNode& node = level->searchNodes[100 * 128 + 27];
+    EXPECT_EQ(node.x, 27);
+    EXPECT_EQ(node.y, 100);
+    EXPECT_FALSE(node.closed || node.inOpen);
+    // The path finder searches the new map's grid, to its far corner.
+    EXPECT_TRUE(level->pathFinder.CalculatePath(0, 0, 127, 127, nullptr, true));
     // Ground type 0 everywhere, the resource ground is the last of five.
     EXPECT_TRUE(level->resourceLocations.empty());
     EXPECT_TRUE(log.Has("RTSGameLevel::FindResourceLocations : found 0 locations"));
@@ -188,15 +196,20 @@ TEST_F(LevelTest, MissingColourMapOrWaterTextureIsLoggedAndTheLevelGoesOn) {
     EXPECT_NE(level->vertexBuffers->Get(0), nullptr);
     level.reset();
 
-    // Without the water texture the colour map still loads.
+    // Without the water texture the loading stops there, before the colour
+    // map; the buffers and the ground textures are made all the same.
     folder.Remove("data/Textures/water.dds");
     fs::create_symlink(fs::path(TESS_DATA_SET_DIR) / "data/maps/small.col", folder.path / "data/maps/small.col");
     ASSERT_TRUE(MakeLevel());
     ASSERT_TRUE(level->LoadFromFile("small"));
     EXPECT_TRUE(level->OnLostDevice(0));
     EXPECT_EQ(level->waterTexture->Get(0), nullptr);
-    EXPECT_NE(level->colourMap->Get(0), nullptr);
+    EXPECT_EQ(level->colourMap->Get(0), nullptr);
+    EXPECT_NE(level->groundTextures[0]->Get(0), nullptr);
+    EXPECT_NE(level->indexBuffers->Get(0), nullptr);
+    EXPECT_TRUE(log.Has("RTSGameLevel::LoadTextures : r5g6b5 not available for WaterTexture, trying x1r5g5b5..."));
     EXPECT_TRUE(log.Has("RTSGameLevel::LoadTextures : Couldn't create a WaterTexture"));
+    EXPECT_EQ(log.Count("About to loaded"), 1u) << "only the first level's colour map was tried";
 }
 
 // Broken maps. A file that cannot be read as a map leaves the level as it
