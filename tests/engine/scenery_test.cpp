@@ -3,6 +3,7 @@
 // keeps only fully opaque texels.
 #include "engine/SimpleStaticRenderable.h"
 #include "tests/engine/d3dclass_testdevice.h"
+#include "tests/engine/ortho_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -205,32 +206,18 @@ TEST_F(SceneryTest, WithoutBuffersNothingIsDrawn) {
     SUCCEED();
 }
 
-// Drawn by OpenGL: an orthographic camera of 10 pixels per world unit, a
-// white light along +z, the back buffer cleared to blue.
-class SceneryDrawnTest : public SceneryTest {
+// Drawn by OpenGL (see OrthoFrameTest) under a white light along +z, the
+// back buffer cleared to blue.
+class SceneryDrawnTest : public enginetest::OrthoFrameTest {
 protected:
-    static constexpr UINT kWidth = 160, kHeight = 120;
     static constexpr uint32_t kBlue = 0x0000FF;
 
     void SetUp() override {
-        platform::testing::AdapterDesc adapter;
-        adapter.modes = {enginetest::Mode(kWidth, kHeight, D3DFMT_X8R8G8B8)};
-        adapter.desktop = adapter.modes[0];
-        adapter.workArea = RECT{0, 0, LONG(kWidth), LONG(kHeight)};
-        Open({adapter}, platform::testing::Renderer::OpenGL);
-        if (d3d->CreateDevice(0, true, 0, false, false, false, false, true, 1.0f) != 0 || !d3d->GetDevice(0))
-            GTEST_SKIP() << "no OpenGL device here";
-        device = d3d->GetDevice(0);
+        OrthoFrameTest::SetUp();
+        if (IsSkipped()) return;
         manager = std::make_unique<SimpleStaticRenderableManager>(d3d.get(), 1);
         manager->OnLostDevice(0);
         manager->AddType(nullptr);  // no texture: the vertex colour alone
-
-        D3DXMATRIX identity, projection;
-        D3DXMatrixIdentity(&identity);
-        D3DXMatrixOrthoLH(&projection, kWidth / 10.0f, kHeight / 10.0f, 0.0f, 100.0f);
-        device->SetTransform(D3DTS_WORLD, &identity);
-        device->SetTransform(D3DTS_VIEW, &identity);
-        device->SetTransform(D3DTS_PROJECTION, &projection);
         D3DLIGHT8 light{};
         light.Type = D3DLIGHT_DIRECTIONAL;
         light.Diffuse = {1, 1, 1, 1};
@@ -238,37 +225,32 @@ protected:
         device->SetLight(0, &light);
         device->LightEnable(0, TRUE);
     }
+    void TearDown() override {
+        manager.reset();
+        OrthoFrameTest::TearDown();
+    }
 
     std::vector<uint32_t> Draw() {
-        d3d->BeginScene(0);
-        d3d->Clear(0, 0xFF000000 | kBlue);
-        manager->Render(0);
-        d3d->EndScene(0);
-        std::vector<uint32_t> pixels;
-        UINT width = 0, height = 0;
-        EXPECT_TRUE(platform::testing::ReadBackBuffer(device, &pixels, &width, &height));
-        if (width != kWidth || height != kHeight) pixels.assign(size_t(kWidth) * kHeight, 0);
-        for (uint32_t& p : pixels) p &= 0xFFFFFF;
-        return pixels;
+        return Frame(0xFF000000 | kBlue, [this] { manager->Render(0); });
     }
-    static UINT PixelX(float x) { return UINT(kWidth / 2.0f + 10.0f * x); }
-    static UINT PixelY(float y) { return UINT(kHeight / 2.0f - 10.0f * y); }
-    uint32_t At(const std::vector<uint32_t>& pixels, float x, float y) const {
-        return pixels[size_t(PixelY(y)) * kWidth + PixelX(x)];
+    static uint32_t AtWorld(const std::vector<uint32_t>& pixels, float x, float y) {
+        return At(pixels, PixelX(x), PixelY(y));
     }
     void Add(Square* object) {
         ASSERT_TRUE(manager->RegisterObject(object, 0));
         manager->AddToRenderSet(object);
     }
+
+    std::unique_ptr<SimpleStaticRenderableManager> manager;
 };
 
 TEST_F(SceneryDrawnTest, OnlyFullyOpaqueSceneryIsDrawnAndItIsLit) {
     Add(new Square(-4, 0, 1, 0xFFFF0000, 0));  // opaque red
     Add(new Square(4, 0, 1, 0xFE00FF00, 0));   // alpha 254: fails the alpha test
     const auto pixels = Draw();
-    EXPECT_EQ(At(pixels, -4, 0), 0xFF0000u);
-    EXPECT_EQ(At(pixels, 4, 0), kBlue);
-    EXPECT_EQ(At(pixels, -4, 1.5f), kBlue);
+    EXPECT_EQ(AtWorld(pixels, -4, 0), 0xFF0000u);
+    EXPECT_EQ(AtWorld(pixels, 4, 0), kBlue);
+    EXPECT_EQ(AtWorld(pixels, -4, 1.5f), kBlue);
 }
 
 TEST_F(SceneryDrawnTest, MoreObjectsThanOneBufferHoldsAreAllDrawn) {
@@ -285,7 +267,7 @@ TEST_F(SceneryDrawnTest, MoreObjectsThanOneBufferHoldsAreAllDrawn) {
     EXPECT_EQ(GetDeviceCounters(device).drawIndexedPrimitive, 2u);
     int drawn = 0;
     for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kColumns; ++c) drawn += At(pixels, centre(c, r).x, centre(c, r).y) == 0xFFFF00u;
+        for (int c = 0; c < kColumns; ++c) drawn += AtWorld(pixels, centre(c, r).x, centre(c, r).y) == 0xFFFF00u;
     EXPECT_EQ(drawn, kColumns * kRows);
     EXPECT_GT(std::count(pixels.begin(), pixels.end(), kBlue), 0);
 }

@@ -9,9 +9,10 @@
 
 namespace {
 
-using particletest::kHeight;
-using particletest::kWidth;
 using particletest::ParticleRenderTest;
+
+constexpr UINT kWidth = ParticleRenderTest::kWidth;
+constexpr UINT kHeight = ParticleRenderTest::kHeight;
 
 // "Red" additive and "Green" alpha-blended, one long-lived particle each,
 // speed 0 so they stay at their emitter, half-size 1 before scale.
