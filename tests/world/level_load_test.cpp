@@ -3,6 +3,7 @@
 #include "tests/world/level_fixture.h"
 
 #include "engine/Logger.h"
+#include "world/RTSGameObject.h"
 #include "world/RTSGameObjectManager.h"
 
 #include <gtest/gtest.h>
@@ -267,4 +268,26 @@ TEST_F(LevelTest, BrokenMapsAreRefused) {
         }
         Logger::OutputLine("");  // ends the open line
     }
+}
+
+TEST_F(LevelTest, SettingUpAgainReplacesTheManagersAndTheirObjects) {
+    ASSERT_TRUE(MakeLevel());
+    ASSERT_TRUE(level->LoadData());
+    ASSERT_TRUE(level->LoadFromFile("small"));
+    RTSGameObject* object = level->objectManager->CreateInstance(0);
+    ASSERT_NE(object, nullptr);
+    object->Area = {10, 12, 10, 12};
+    level->AddObject(object);
+    ASSERT_TRUE(level->GetTileStatus(10, 10));
+
+    // The old managers go with their objects: nothing keeps pointing at them.
+    ASSERT_TRUE(level->D3DInit(d3d.get(), "data\\Textures\\Game Textures.dat", nullptr));
+    ASSERT_NE(level->objectManager, nullptr);
+    EXPECT_EQ(level->objectManager->GetNumTypes(), 0);
+    EXPECT_FALSE(level->GetTileStatus(10, 10));
+    EXPECT_EQ(level->FindTileObject(10, 10), nullptr);
+    EXPECT_EQ(level->numGroundTextures, 5);
+    ASSERT_TRUE(level->LoadData());
+    EXPECT_EQ(level->objectManager->GetNumTypes(), 36);
+    EXPECT_TRUE(level->OnLostDevice(0));
 }
