@@ -221,6 +221,9 @@ TEST_F(LevelTest, BrokenMapsAreRefused) {
     LevFileHeader smallLeaf = LevFile::MakeHeader(1, 5, 3, 1.0f, 0.33f);
     std::string badLeaf = good;
     memcpy(badLeaf.data(), &smallLeaf, sizeof(smallLeaf));
+    // A ground byte that names no ground texture of the list (five).
+    terrain_test::MapShape badGround = shape;
+    badGround.ground = [](unsigned int gx, unsigned int gy) { return uint8_t(gx == 20 && gy == 20 ? 5 : 0); };
     const struct {
         const char* name;
         std::string bytes;  // empty: no file
@@ -236,6 +239,10 @@ TEST_F(LevelTest, BrokenMapsAreRefused) {
         {"leaf of 8", badLeaf, "hand",
          "RTSGameLevel::LoadFromFile() : starting...LevFile::CheckHeader : leaf size 2^3 is not 16, 32 or 64", true},
         {"short light", good.substr(0, 60), "hand", nullptr, false},
+        {"unknown ground", MapFileBytes(badGround), "hand",
+         "RTSGameLevel::LoadFromFile() : starting...GameLevelBase::LoadQuadTree : leaf (1,1) has ground type 5, "
+         "the level has 5 ground textures",
+         false},
         {"short tree", good.substr(0, good.size() - 10), "hand",
          "RTSGameLevel::LoadFromFile() : starting...QuadTreeLeaf::LoadFromFile : Error reading Ground",
          false},
