@@ -162,6 +162,38 @@ TEST_F(LevelRender, LeavesBeyondThePoolAreDrawnWhenTheyComeIntoView) {
     EXPECT_GT(built, 3 * static_cast<int>(RTSGameLevel::CHUNK_POOL_SIZE));
 }
 
+TEST_F(LevelRender, WaterIsOneQuadOverTheMapInTheLightsColour) {
+    folder.Write("one.dat", "1\ndata\\Textures\\sand.dds\n");
+    ASSERT_TRUE(MakeLevelOn(platform::testing::Renderer::Null, "one.dat"));
+    // A light out of range on both sides: each channel is held to 0 .. 255.
+    D3DLIGHT8 light = TestLight();
+    light.Diffuse = {-0.5f, 2.0f, 0.5f, 1.0f};
+    ASSERT_TRUE(LoadShape(FlatMap(6, 4), "hand", light));
+    ASSERT_TRUE(level->OnLostDevice(0));
+    LookDown(32, 32, 40);
+    Frame(true);
+    EXPECT_EQ(platform::testing::GetDeviceCounters(device).primitivesDrawn,
+              static_cast<uint64_t>(2 * 64 * 64 + 2));
+
+    BYTE* data = nullptr;
+    IDirect3DVertexBuffer8* vb = level->vertexBuffers->Get(0);
+    ASSERT_EQ(vb->Lock(0, 6 * sizeof(TERRAIN_FVF_VERTEX1), &data, D3DLOCK_READONLY), D3D_OK);
+    const auto* v = reinterpret_cast<const TERRAIN_FVF_VERTEX1*>(data);
+    const float t = 0.064f;
+    const float expected[6][4] = {{0, 0, 0, 0}, {0, 64, 0, t}, {64, 64, t, t},
+                                  {0, 0, 0, 0}, {64, 64, t, t}, {64, 0, t, 0}};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FLOAT_EQ(v[i].x, expected[i][0]);
+        EXPECT_FLOAT_EQ(v[i].y, expected[i][1]);
+        EXPECT_FLOAT_EQ(v[i].z, 0.0f);
+        EXPECT_FLOAT_EQ(v[i].u, expected[i][2]);
+        EXPECT_FLOAT_EQ(v[i].v, expected[i][3]);
+        EXPECT_EQ(v[i].diffuse, 0x6400FF7Fu);
+    }
+    vb->Unlock();
+}
+
 TEST_F(LevelRender, RenderAndWaterRefuseWithoutBuffersOrMap) {
     ASSERT_TRUE(MakeLevelOn(platform::testing::Renderer::Null, "data\\Textures\\Game Textures.dat"));
     int triangles = 0, built = 0;
@@ -286,3 +318,4 @@ TEST_F(LevelRender, GeneratedMapDrawsLandAndWater) {
     auto brightness = [](uint32_t c) { return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF); };
     EXPECT_GT(brightness(after), brightness(before) + 60) << std::hex << before << " -> " << after;
 }
+
