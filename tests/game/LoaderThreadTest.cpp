@@ -1,5 +1,6 @@
 #include "game/GameShell.h"
 #include "tests/game/ShellTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,21 @@ TEST_F(LoaderThreadTest, FailedRestartRaisesTheFatalError) {
     EXPECT_TRUE(bFatalError);
     EXPECT_EQ(state.Status(), GameState::ReloadRequested);
     EXPECT_FALSE(TryAdoptNewState());
+}
+
+// A loader that never starts must not leave the loading screen waiting for a
+// state that will never be Ready: the run ends through the fatal error.
+TEST_F(LoaderThreadTest, ThreadThatCannotStartRaisesTheFatalError) {
+    LogCapture log;
+    GatedState state;
+    CurrentState = &loadingScreen;
+    NewState = &state;
+    EXPECT_FALSE(StartLoaderThread(nullptr, &state, THREAD_PRIORITY_HIGHEST));
+    EXPECT_TRUE(bFatalError);
+    EXPECT_TRUE(log.Has("WinMain : couldn't start a loader thread"));
+    EXPECT_EQ(state.Status(), GameState::New);
+    EXPECT_FALSE(TryAdoptNewState());
+    JoinLoaderThread();  // nothing to wait for
 }
 
 }  // namespace

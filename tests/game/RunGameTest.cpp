@@ -172,6 +172,41 @@ TEST_F(InProcessGameTest, StoredModeStartsWithoutTheDialog) {
     EXPECT_TRUE(platform::testing::TakeMessageBoxTexts().empty());
 }
 
+// Without a stored mode the player's choice in the dialog is the mode the
+// device is made in; the choice is not written back to the file.
+TEST_F(InProcessGameTest, DialogChoiceStartsTheGameInThatMode) {
+    struct Case {
+        UINT modeIndex;
+        bool windowed;
+        bool antiAliasing;
+        const char* deviceSize;  // as the creation line gives it
+    };
+    const Case cases[] = {
+        {1, false, false, "800x600"},
+        {0, false, true, "640x480"},
+        {0, true, false, "1024x768"},  // windowed: the desktop's mode, whatever was picked
+    };
+    platform::testing::AdapterDesc adapter;
+    adapter.modes = {{640, 480, 60, D3DFMT_X8R8G8B8}, {800, 600, 60, D3DFMT_X8R8G8B8}, {1024, 768, 60, D3DFMT_X8R8G8B8}};
+    platform::testing::SetAdapters({adapter});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deviceSize);
+        platform::testing::SetModeDialogAnswer(true, c.modeIndex, c.windowed, c.antiAliasing);
+        EXPECT_EQ(Run(""), 0);
+        std::vector<std::string> lines = Log();
+        ExpectLinesInOrder(lines, {std::string("D3DClass::CreateDevice : About to set ") + c.deviceSize + ", F=22 Df=",
+                                   "D3DClass::CreateDevice - D3D has now been fully initialised",
+                                   "WinMain : no state follows game stage 1, closing"});
+        size_t fsaa = 0;
+        for (const std::string& line : lines)
+            fsaa += line == "D3DClass::CreateDevice : FSAA available->enabling as requested";
+        EXPECT_EQ(fsaa, c.antiAliasing ? 1u : 0u);
+        ExpectClosedCleanly(lines);
+        EXPECT_TRUE(folder.ReadFile("ScreenMode.ini").empty());
+        EXPECT_TRUE(platform::testing::TakeMessageBoxTexts().empty());
+    }
+}
+
 TEST_F(InProcessGameTest, DeviceFailureShowsTheBoxAndExitsWithOne) {
     struct Case {
         std::vector<unsigned char> file;
