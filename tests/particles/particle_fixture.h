@@ -3,6 +3,7 @@
 #pragma once
 
 #include "particles/cParticleEngine.h"
+#include "tests/engine/logger_testfile.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ class EngineTest : public ::testing::Test {
 protected:
     // Writes the file as given (no line-end translation) and reads it.
     void Load(const std::string& settings) {
-        const std::string path = std::filesystem::absolute("particles-" + TestName() + ".txt").string();
+        const std::string path = std::filesystem::absolute(enginetest::PerTestFile("particles", ".txt")).string();
         std::ofstream(path, std::ios::binary | std::ios::trunc) << settings;
         engine = std::make_unique<cParticleEngine>();
         engine->Init(nullptr, path.c_str(), nullptr);
@@ -42,15 +43,7 @@ protected:
         return nullptr;
     }
 
-    static std::string TestName() {
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = info ? std::string(info->test_suite_name()) + "-" + info->name() : "test";
-        for (char& c : name)
-            if (c == '/' || c == ' ') c = '_';
-        return name;
-    }
-
-    LogCapture log{"particles-log-" + TestName() + ".txt"};
+    LogCapture log{enginetest::PerTestFile("particles-log", ".txt")};
     std::unique_ptr<cParticleEngine> engine;
 };
 
