@@ -4,7 +4,9 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 int IPathData::NextID = 1;
 
@@ -28,7 +30,9 @@ void IPathData::ReadFromXMLFile(TiXmlNode* node) {
     TiXmlElement* element = node->ToElement();
     if (!element) throw "This is not an IPathData Element";
     element->QueryIntAttribute("id", &id);
-    if (id >= NextID) NextID = id + 1;
+    // An id at the top of the range leaves the counter there, not wrapped.
+    const int highest = std::max(id, NextID);
+    NextID = highest < std::numeric_limits<int>::max() ? highest + 1 : highest;
     int users = static_cast<int>(num_users);
     if (element->QueryIntAttribute("num_users", &users) == TIXML_SUCCESS)
         num_users = static_cast<unsigned int>(users);

@@ -37,7 +37,7 @@ int PathLocation::Step() {
     if (!path) return -1;
     const int n = path->GetNumPoints();
     if (n <= 0) return -1;
-    const bool atEnd = pos_direction ? index >= n - 1 : index <= 0;
+    const bool atEnd = pos_direction ? index == n - 1 : index == 0;
     if (atEnd) {
         if (!repeat) return -1;
         if (!path->IsLoop()) pos_direction = !pos_direction;
@@ -55,7 +55,7 @@ int PathLocation::Unstep() {
     IPathData* path = owner->GetPath(path_id);
     if (!path) return -1;
     const int n = path->GetNumPoints();
-    const bool atStart = pos_direction ? index <= 0 : index >= n - 1;
+    const bool atStart = pos_direction ? index == 0 : index == n - 1;
     if (atStart) return -1;
     if (path->IsLoop()) pos_direction = true;
     index += pos_direction ? -1 : 1;
