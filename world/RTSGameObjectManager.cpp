@@ -3,9 +3,17 @@
 #include "engine/D3DClass.h"
 #include "engine/Logger.h"
 #include "platform/crt.h"
+#include "world/RTSGameLevel.h"
+#include "world/RTSGameObject.h"
 
 #include <tinyxml.h>
 
+#if __has_include("world/RTSUnit.h")
+#include "world/RTSUnit.h"
+#define TESS_MANAGER_UNITS 1
+#endif
+
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -107,7 +115,11 @@ RTSGameObjectManager::RTSGameObjectManager(D3DClass* d3dClass, int adapters, Dir
     : d3d(d3dClass), adapterCount(adapters < 0 ? 0 : adapters), soundManager(sound), level(owner) {}
 
 RTSGameObjectManager::~RTSGameObjectManager() {
-    Logger::OutputLineF("RTSGameObjectManager::~RTSGameObjectManager : %d types, %d objects", GetNumTypes(), 0);
+    Logger::OutputLineF("RTSGameObjectManager::~RTSGameObjectManager : %d types, %d objects", GetNumTypes(),
+                        GetNumObjects());
+    // Objects first: nothing of theirs outlives their types.
+    for (auto& [id, object] : objects) delete object;
+    objects.clear();
     for (TypeInfo* info : types) delete info;
     types.clear();
 }
@@ -288,4 +300,185 @@ void RTSGameObjectManager::OnLostDevice(unsigned int adapter) {
         MemLogger::Add("RTSGameObjectManager thumbnail", texture);
         info->thumbnail_textures.Set(adapter, texture);
     }
+}
+
+RTSGameObject* RTSGameObjectManager::CreateInstance(int type) {
+    TypeInfo* info = GetInfo(type);
+    if (!info) {
+        Logger::OutputLine("RTSGameObjectManager::CreateInstance : invalid type");
+        return nullptr;
+    }
+    // Units, buildings and mines (by is_building and is_mine) take classes of
+    // their own; until those exist every kind is made as the common object.
+    RTSGameObject* object = nullptr;
+#ifdef TESS_MANAGER_UNITS
+    if (!info->is_building) object = new RTSUnit(soundManager, type, this);
+#endif
+    if (!object) object = new RTSGameObject(soundManager, type, this);
+    object->SetHealth(info->hp);
+    if (!objects.emplace(object->id, object).second) {
+        Logger::OutputLineF("RTSGameObjectManager::CreateInstance : ERROR - id %u already taken", object->id);
+        delete object;
+        return nullptr;
+    }
+    return object;
+}
+
+RTSGameObjectManager::ObjectMap::iterator RTSGameObjectManager::DeleteInstance(RTSGameObject* object) {
+    auto it = object ? objects.find(object->id) : objects.end();
+    if (it == objects.end() || it->second != object)
+        it = std::find_if(objects.begin(), objects.end(), [object](const auto& entry) { return entry.second == object; });
+    if (it == objects.end()) {
+        Logger::OutputLine("RTSGameObjectManager::DeleteInstance : object not found");
+        return objects.end();
+    }
+#ifdef TESS_MANAGER_UNITS
+    if (auto* unit = dynamic_cast<RTSUnit*>(object); unit && level) level->pathFinder.Cancel(unit);
+#endif
+    delete object;
+    return objects.erase(it);
+}
+
+RTSGameObject* RTSGameObjectManager::GetObject(unsigned int id) const {
+    if (id == 0) return nullptr;
+    auto it = objects.find(id);
+    return it == objects.end() ? nullptr : it->second;
+}
+
+RTSUnit* RTSGameObjectManager::GetUnit([[maybe_unused]] unsigned int id) const {
+#ifdef TESS_MANAGER_UNITS
+    return dynamic_cast<RTSUnit*>(GetObject(id));
+#else
+    return nullptr;
+#endif
+}
+
+void RTSGameObjectManager::Update(float dt) {
+    for (auto it = objects.begin(); it != objects.end();) {
+        RTSGameObject* object = it->second;
+        object->Update(dt);
+        if (object->health < 1) {
+            if (level) level->NotifyGameObjectDestroyed(object);
+            it = DeleteInstance(object);
+        } else if (object->IsSelfDestructRequested()) {
+            if (level) level->NotifyGameObjectSelfDestructed(object);
+            it = DeleteInstance(object);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void RTSGameObjectManager::LowFrequencyUpdate() {
+    // Map positions survive insertions, so objects made during the walk
+    // (larger ids) are visited in it.
+    for (auto it = objects.begin(); it != objects.end(); ++it) it->second->LowFrequencyUpdate();
+}
+
+void RTSGameObjectManager::RenderObject(unsigned int adapter, RTSGameObject* object, bool textured) {
+    IDirect3DDevice8* device = d3d ? d3d->GetDevice(adapter) : nullptr;
+    TypeInfo* info = object ? object->GetTypeInfo() : nullptr;
+    if (!device || !info) return;
+
+    D3DXMATRIX saved;
+    device->GetTransform(D3DTS_WORLD, &saved);
+    D3DXMATRIX turret;
+    D3DXMatrixRotationZ(&turret, (object->weapon_direction - object->direction) * 0.017453292f);
+    D3DXMATRIX& world = object->PosRot();
+    device->SetTransform(D3DTS_WORLD, &world);
+
+    deferredSubsets.clear();
+    const int materials = static_cast<int>(info->mesh.GetMaterialCount());
+    for (int i = 0; i < materials; ++i) {
+        if (info->weapon.turret_subsets.count(i))
+            deferredSubsets.push_back(i);
+        else
+            info->mesh.RenderSubset(adapter, i, textured);
+    }
+    if (!deferredSubsets.empty()) {
+        // The turret turns about the object's own vertical axis.
+        D3DXMATRIX turned;
+        D3DXMatrixMultiply(&turned, &turret, &world);
+        device->SetTransform(D3DTS_WORLD, &turned);
+        for (int subset : deferredSubsets) info->mesh.RenderSubset(adapter, subset, textured);
+    }
+    device->SetTransform(D3DTS_WORLD, &saved);
+}
+
+void RTSGameObjectManager::RegisterPlayer(RTSPlayer* player, bool addAvailableTypes) {
+    players.push_back(player);
+    // The game registers its players with the types they may build read from
+    // the saved game; handing a player its side's types waits for players.
+    if (addAvailableTypes)
+        Logger::OutputLine("RTSGameObjectManager::RegisterPlayer : ERROR - players cannot take their side's types yet");
+}
+
+RTSPlayer* RTSGameObjectManager::GetPlayer(int index) const {
+    if (index < 0 || index >= GetNumPlayers()) return nullptr;
+    return players[static_cast<size_t>(index)];
+}
+
+int RTSGameObjectManager::GetPlayerIndex(const RTSPlayer* player) const {
+    auto it = std::find(players.begin(), players.end(), player);
+    return it == players.end() ? -1 : static_cast<int>(it - players.begin());
+}
+
+void RTSGameObjectManager::WriteToXMLFile(TiXmlNode* parent) {
+    if (objects.empty() || !parent) return;
+    auto* element = new TiXmlElement("RTSGameObjectManager");
+    for (auto& [id, object] : objects) object->WriteToXMLFile(element);
+    parent->LinkEndChild(element);
+}
+
+void RTSGameObjectManager::ReadFromXMLFile(TiXmlNode* node) {
+    if (!node || strcmp(node->Value(), "RTSGameObjectManager") != 0) throw "This is not an RTSGameObjectManager Node";
+    if (!node->ToElement()) throw "This is not an RTSGameObjectManager Element";
+
+    for (TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
+        const char* kind = child->Value();
+#ifdef TESS_MANAGER_UNITS
+        if (strcmp(kind, "RTSUnit") == 0) {
+            Logger::OutputLineF("RTSGameLevel::ReadFromXMLFile : found a %s", kind);
+            ReadObject(new RTSUnit(soundManager, this), child);
+            continue;
+        }
+#endif
+        if (strcmp(kind, "RTSUnit") == 0 || strcmp(kind, "RTSBuilding") == 0 || strcmp(kind, "RTSMine") == 0) {
+            Logger::OutputLineF("RTSGameLevel::ReadFromXMLFile : found a %s", kind);
+            Logger::OutputLineF("RTSGameObjectManager::ReadFromXMLFile : ERROR - %s objects cannot be read yet, skipped",
+                                kind);
+        } else if (strcmp(kind, "RTSGameObject") == 0) {
+            // What this build makes for every kind reads back as it was written.
+            ReadObject(new RTSGameObject(soundManager, this), child);
+        }
+    }
+}
+
+void RTSGameObjectManager::ReadObject(RTSGameObject* object, TiXmlNode* node) {
+    try {
+        object->ReadFromXMLFile(node);
+    } catch (...) {
+        // The object may already stand in the level's indexes.
+        Discard(object);
+        throw;
+    }
+    if (object->id == 0) {
+        Logger::OutputLine("RTSGameObjectManager::ReadFromXMLFile : ERROR - an object without an id, skipped");
+        Discard(object);
+    } else if (!object->GetTypeInfo()) {
+        // A type that the unit definitions no longer hold: nothing could draw,
+        // arm or save the object.
+        Logger::OutputLineF("RTSGameObjectManager::ReadFromXMLFile : ERROR - object %u has no known type, skipped",
+                            object->id);
+        Discard(object);
+    } else if (!objects.emplace(object->id, object).second) {
+        Logger::OutputLineF("RTSGameObjectManager::ReadFromXMLFile : ERROR - a second object with id %u, skipped",
+                            object->id);
+        Discard(object);
+    }
+}
+
+void RTSGameObjectManager::Discard(RTSGameObject* object) {
+    if (object->placedByReader && level) level->RemoveObject(object);
+    delete object;
 }

@@ -1,0 +1,3 @@
+#include "world/GameObject.h"
+
+GameObject::~GameObject() = default;

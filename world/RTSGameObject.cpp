@@ -1,0 +1,335 @@
+#include "world/RTSGameObject.h"
+
+#include "engine/Logger.h"
+#include "world/RTSGameLevel.h"
+#include "world/RTSGameObjectManager.h"
+#include "world/TypeInfo.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+unsigned int RTSGameObject::NextObjectID = 1;
+
+namespace {
+
+constexpr float kDegreesToRadians = 0.017453292f;
+constexpr double kRadiansToDegrees = 57.29577791868205;
+// Bodies and weapons turn at this many degrees per second.
+constexpr float kTurnRate = 90.0f;
+// A shot leaves only when the weapon points this close to the target.
+constexpr float kAimTolerance = 5.0f;
+
+// Ids are written as unsigned decimal text. A missing or malformed value
+// keeps the field; one past the last usable id reads as 0, no object.
+void ReadId(const TiXmlElement* element, const char* name, unsigned int* field) {
+    const char* text = element->Attribute(name);
+    if (!text) return;
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long value = strtoull(text, &end, 10);
+    if (end == text || *end != '\0' || errno == ERANGE || text[0] == '-') return;
+    *field = value < UINT_MAX ? static_cast<unsigned int>(value) : 0;
+}
+
+void WriteId(TiXmlElement* element, const char* name, unsigned int value) {
+    char text[16];
+    snprintf(text, sizeof text, "%u", value);
+    element->SetAttribute(name, text);
+}
+
+// A missing, malformed or non-finite value keeps the field.
+void ReadFloat(const TiXmlElement* element, const char* name, float* field) {
+    double value;
+    if (element->QueryDoubleAttribute(name, &value) == TIXML_SUCCESS && std::isfinite(value) &&
+        std::fabs(value) <= 1e30)
+        *field = static_cast<float>(value);
+}
+
+// Tile coordinates are unsigned 16-bit; values beyond are held at the ends.
+unsigned short ReadTile(const TiXmlElement* element, const char* name) {
+    int value = 0;
+    element->QueryIntAttribute(name, &value);
+    return static_cast<unsigned short>(std::clamp(value, 0, USHRT_MAX));
+}
+
+}  // namespace
+
+RTSGameObject::RTSGameObject(DirectSoundManager* sound, int objectType, RTSGameObjectManager* owner)
+    : RTSGameObject(sound, owner, NextObjectID++, objectType, 1) {
+    // 0 means no object: a counter that wrapped round skips it.
+    if (id == 0) id = NextObjectID++;
+}
+
+RTSGameObject::RTSGameObject(DirectSoundManager* sound, RTSGameObjectManager* owner)
+    : RTSGameObject(sound, owner, 0, -1, 0) {}
+
+RTSGameObject::RTSGameObject(DirectSoundManager* sound, RTSGameObjectManager* owner, unsigned int objectId,
+                             int objectType, int objectHealth)
+    : id(objectId),
+      player(-1),
+      type(objectType),
+      health(objectHealth),
+      target_id(0),
+      time_since_fire(0),
+      time_since_damage(-1),
+      ready(false),
+      direction(0),
+      weapon_direction(0),
+      desired_weapon_direction(0),
+      manager(owner),
+      selfDestructRequest(false) {
+    soundManager = sound;
+}
+
+RTSGameObject::~RTSGameObject() = default;
+
+void RTSGameObject::WriteToXMLFile(TiXmlNode* parent) {
+    auto* element = new TiXmlElement("RTSGameObject");
+    WriteId(element, "id", id);
+    element->SetAttribute("ready", ready ? 1 : 0);
+    element->SetAttribute("player", player);
+    element->SetAttribute("name", name.c_str());
+    element->SetAttribute("health", health);
+    WriteId(element, "target_id", target_id);
+    SetExactDoubleAttribute(element, "direction", direction);
+    const TypeInfo* info = GetTypeInfo();
+    element->SetAttribute("type", info ? info->name.c_str() : "");
+    SetExactDoubleAttribute(element, "weapon_direction", weapon_direction);
+    SetExactDoubleAttribute(element, "desired_weapon_direction", desired_weapon_direction);
+    SetExactDoubleAttribute(element, "time_since_fire", time_since_fire);
+
+    auto* area = new TiXmlElement("Area");
+    area->SetAttribute("X1", Area.X1);
+    area->SetAttribute("X2", Area.X2);
+    area->SetAttribute("Y1", Area.Y1);
+    area->SetAttribute("Y2", Area.Y2);
+    element->LinkEndChild(area);
+    Updateable::WriteToXMLFile(element);
+    parent->LinkEndChild(element);
+}
+
+void RTSGameObject::ReadFromXMLFile(TiXmlNode* node) {
+    if (!node || strcmp(node->Value(), "RTSGameObject") != 0) throw "This is not an RTSGameObject Node";
+    TiXmlElement* element = node->ToElement();
+    if (!element) throw "This is not an RTSGameObject Element";
+
+    ReadId(element, "id", &id);
+    // Later objects never take an id that a saved game used.
+    NextObjectID = std::max(id, NextObjectID) + 1;
+    if (NextObjectID == 0) NextObjectID = 1;
+
+    int flag = ready ? 1 : 0;
+    element->QueryIntAttribute("ready", &flag);
+    ready = flag != 0;
+    element->QueryIntAttribute("health", &health);
+    element->QueryIntAttribute("player", &player);
+    ReadId(element, "target_id", &target_id);
+    ReadFloat(element, "direction", &direction);
+    ReadFloat(element, "weapon_direction", &weapon_direction);
+    ReadFloat(element, "desired_weapon_direction", &desired_weapon_direction);
+    ReadFloat(element, "time_since_fire", &time_since_fire);
+    const char* typeName = element->Attribute("type");
+    type = manager && typeName ? manager->GetType(typeName) : -1;
+
+    for (TiXmlNode* child = element->FirstChild(); child; child = child->NextSibling()) {
+        if (strcmp(child->Value(), "Updateable") == 0) {
+            Updateable::ReadFromXMLFile(child);
+        } else if (strcmp(child->Value(), "Area") == 0) {
+            TiXmlElement* areaElement = child->ToElement();
+            if (!areaElement) throw "This is not an Area Element";
+            struct Area old = placedByReader ? Area : ::Area{};
+            // Corners in either order, as SetArea takes them; the level
+            // clips what lies beyond the map.
+            const unsigned short x1 = ReadTile(areaElement, "X1"), x2 = ReadTile(areaElement, "X2");
+            const unsigned short y1 = ReadTile(areaElement, "Y1"), y2 = ReadTile(areaElement, "Y2");
+            Area.X1 = std::min(x1, x2);
+            Area.X2 = std::max(x1, x2);
+            Area.Y1 = std::min(y1, y2);
+            Area.Y2 = std::max(y1, y2);
+            if (RTSGameLevel* level = GetLevel()) {
+                level->ObjectUpdated(this, old, Area);
+                placedByReader = true;
+            }
+        }
+    }
+}
+
+void RTSGameObject::Update(float dt) {
+    time_since_fire += dt;
+    if (time_since_damage >= 0) time_since_damage += dt;
+    Updateable::Update(dt);
+    TurnTowards(&weapon_direction, desired_weapon_direction, kTurnRate * dt);
+}
+
+void RTSGameObject::Render(unsigned int adapter, PrimitiveRenderStack*) {
+    if (manager) manager->RenderObject(adapter, this, true);
+}
+
+void RTSGameObject::LowFrequencyUpdate() {
+    RTSGameObject* target = GetTarget();
+    if (!target) return;
+    float dx = target->position.x - position.x;
+    float dy = target->position.y - position.y;
+    desired_weapon_direction = static_cast<float>(std::atan2(dy, dx) * kRadiansToDegrees);
+    if (HeadingGap(desired_weapon_direction, weapon_direction) >= kAimTolerance) return;
+    const TypeInfo* info = GetTypeInfo();
+    if (!info) return;
+    float range = static_cast<float>(info->weapon.range);
+    if (!(dx * dx + dy * dy < range * range)) return;
+    if (CanFire()) Fire();
+}
+
+void RTSGameObject::SetMode(int) {}
+
+void RTSGameObject::SetArea(unsigned short x1, unsigned short x2, unsigned short y1, unsigned short y2) {
+    Area.X1 = std::min(x1, x2);
+    Area.X2 = std::max(x1, x2);
+    Area.Y1 = std::min(y1, y2);
+    Area.Y2 = std::max(y1, y2);
+}
+
+void RTSGameObject::SetTarget(RTSGameObject* target) { target_id = target ? target->id : 0; }
+
+void RTSGameObject::SetPlayer(RTSPlayer* owner) { player = manager ? manager->GetPlayerIndex(owner) : -1; }
+
+RTSPlayer* RTSGameObject::GetPlayer() const { return manager ? manager->GetPlayer(player) : nullptr; }
+
+TypeInfo* RTSGameObject::GetTypeInfo() const { return manager ? manager->GetInfo(type) : nullptr; }
+
+RTSGameObject* RTSGameObject::GetTarget() const {
+    return target_id != 0 && manager ? manager->GetObject(target_id) : nullptr;
+}
+
+RTSGameLevel* RTSGameObject::GetLevel() const { return manager ? manager->GetLevel() : nullptr; }
+
+void RTSGameObject::SetHealth(int h) {
+    const TypeInfo* info = GetTypeInfo();
+    health = info ? std::min(h, info->hp) : h;
+}
+
+bool RTSGameObject::CanAttack() const {
+    const TypeInfo* info = GetTypeInfo();
+    return info && !info->weapon.fire_type.empty();
+}
+
+bool RTSGameObject::CanFire() const {
+    return CanAttack() && time_since_fire > static_cast<float>(GetTypeInfo()->weapon.fire_rate) * 0.1f;
+}
+
+bool RTSGameObject::CanSeeTarget() {
+    RTSGameObject* target = GetTarget();
+    if (!target) return true;
+    RTSGameLevel* level = GetLevel();
+    return level && level->HasLineOfSight(this, target);
+}
+
+void RTSGameObject::SelfDestruct() {
+    const TypeInfo* info = GetTypeInfo();
+    if (info && info->self_destruct) selfDestructRequest = true;
+}
+
+void RTSGameObject::Fire() {
+    if (!CanFire()) return;
+    RTSGameLevel* level = GetLevel();
+    if (!level) return;
+    const TypeInfo* info = GetTypeInfo();
+    RTSGameObject* target = GetTarget();
+    if (target && !level->HasLineOfSight(this, target)) return;
+
+    D3DXVECTOR3 aim(1, 0, 0);
+    if (target) {
+        D3DXVECTOR3 d = target->position - position;
+        aim = D3DXVECTOR3(std::sqrt(d.x * d.x + d.y * d.y), 0, d.z);
+        // A target at the very muzzle is shot at along the weapon heading.
+        if (D3DXVec3LengthSq(&aim) > 0) D3DXVec3Normalize(&aim, &aim);
+        else aim = D3DXVECTOR3(1, 0, 0);
+    }
+    D3DXMATRIX turn;
+    D3DXMatrixRotationZ(&turn, weapon_direction * kDegreesToRadians);
+    D3DXVECTOR3 v;
+    D3DXVec3TransformNormal(&v, &aim, &turn);
+
+    float reach = static_cast<float>(std::max(info->dimensions.x, info->dimensions.y));
+    D3DXVECTOR3 muzzle = position + v * reach;
+    // z points down: the shot leaves at the top of the object.
+    muzzle.z -= static_cast<float>(info->dimensions.z);
+    D3DXVECTOR3 velocity = v * (static_cast<float>(info->weapon.fire_speed) * 0.1f);
+    level->CreateProjectile(muzzle, velocity, info->weapon.fire_type.c_str(), info->weapon.fire_damage);
+    time_since_fire = 0;
+}
+
+RTSGameObject* RTSGameObject::SearchForTarget() {
+    RTSGameLevel* level = GetLevel();
+    const TypeInfo* info = GetTypeInfo();
+    if (!level || !info || level->mapSize == 0) return nullptr;
+    const int ox = static_cast<int>(position.x), oy = static_cast<int>(position.y);
+    const int sight = info->sight;
+    const int last = static_cast<int>(level->mapSize) - 1;
+    RTSPlayer* owner = GetPlayer();
+
+    RTSGameObject* best = nullptr;
+    bool bestIsBuilding = false;
+    long long bestDistance = 0;
+    for (int x = std::max(ox - sight, 0); x <= std::min(ox + sight, last); ++x) {
+        for (int y = std::max(oy - sight, 0); y <= std::min(oy + sight, last); ++y) {
+            if (x == ox && y == oy) continue;
+            long long distance = static_cast<long long>(x - ox) * (x - ox) + static_cast<long long>(y - oy) * (y - oy);
+            if (distance > static_cast<long long>(sight) * sight) continue;
+            auto tx = static_cast<unsigned short>(x), ty = static_cast<unsigned short>(y);
+            if (!level->GetTileStatus(tx, ty)) continue;
+            RTSGameObject* candidate = level->FindTileObject(tx, ty);
+            if (!candidate || candidate->GetPlayer() == owner) continue;
+            const TypeInfo* candidateInfo = candidate->GetTypeInfo();
+            bool isBuilding = candidateInfo && candidateInfo->is_building;
+            if (!best || (bestIsBuilding && !isBuilding) || (bestIsBuilding == isBuilding && distance < bestDistance)) {
+                best = candidate;
+                bestIsBuilding = isBuilding;
+                bestDistance = distance;
+            }
+        }
+    }
+    return best;
+}
+
+bool RTSGameObject::TestRayIntersects(D3DXVECTOR3& origin, D3DXVECTOR3& rayDirection) {
+    const TypeInfo* info = GetTypeInfo();
+    // The game draws and picks on its one adapter.
+    ID3DXMesh* mesh = info ? info->mesh.GetMesh(0) : nullptr;
+    if (!mesh) return false;
+    D3DXMATRIX inverse;
+    if (!D3DXMatrixInverse(&inverse, nullptr, &PosRot())) return false;
+    D3DXVECTOR3 localOrigin, localDirection;
+    D3DXVec3TransformCoord(&localOrigin, &origin, &inverse);
+    D3DXVec3TransformNormal(&localDirection, &rayDirection, &inverse);
+    D3DXVec3Normalize(&localDirection, &localDirection);
+    BOOL hit = FALSE;
+    DWORD face = 0;
+    float u = 0, v = 0, distance = 0;
+    if (FAILED(D3DXIntersect(mesh, &localOrigin, &localDirection, &hit, &face, &u, &v, &distance))) return false;
+    return hit != FALSE;
+}
+
+float RTSGameObject::HeadingGap(float a, float b) {
+    // Headings are not wrapped, so a gap may span whole turns.
+    float d = std::fmod(std::fabs(a - b), 360.0f);
+    return d > 180.0f ? 360.0f - d : d;
+}
+
+void RTSGameObject::TurnTowards(float* heading, float wanted, float step) {
+    float c = *heading;
+    float d = std::fmod(std::fabs(wanted - c), 360.0f);
+    float gap = d > 180.0f ? 360.0f - d : d;
+    if (gap < step) {
+        *heading = wanted;
+        return;
+    }
+    bool grow = wanted > c ? d < 180.0f : d >= 180.0f;
+    *heading = grow ? c + step : c - step;
+}
