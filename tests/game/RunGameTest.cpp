@@ -1,6 +1,7 @@
 #include "game/GameShell.h"
 #include "tests/game/ShellTestSupport.h"
 
+#include "engine/D3DClass.h"
 #include "platform/testing.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +205,39 @@ TEST_F(InProcessGameTest, DialogChoiceStartsTheGameInThatMode) {
         ExpectClosedCleanly(lines);
         EXPECT_TRUE(folder.ReadFile("ScreenMode.ini").empty());
         EXPECT_TRUE(platform::testing::TakeMessageBoxTexts().empty());
+    }
+}
+
+// A windowed game runs in a 640 x 512 window over the desktop-sized back
+// buffer; a full-screen one keeps the monitor's area that the device took.
+TEST_F(InProcessGameTest, WindowIsSixHundredFortyByFiveTwelveWhenWindowed) {
+    struct Case {
+        std::vector<unsigned char> file;
+        LONG width, height;
+    };
+    const Case cases[] = {
+        {kWindowedMode, 640, 512},
+        {{1, 0, 0, 0, 0, 0}, 1024, 768},
+    };
+    platform::testing::AdapterDesc adapter;
+    adapter.modes = {{640, 480, 60, D3DFMT_X8R8G8B8}, {800, 600, 60, D3DFMT_X8R8G8B8}, {1024, 768, 60, D3DFMT_X8R8G8B8}};
+    platform::testing::SetAdapters({adapter});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        folder.WriteFile("ScreenMode.ini", c.file);
+        // The frames ask the clock for the time: the window is looked at there.
+        std::vector<RECT> seen;
+        platform::testing::SetTickSource([&] {
+            RECT client{};
+            if (d3d && d3d->GetDevice(0) && GetClientRect(d3d->GetMainWindow(), &client)) seen.push_back(client);
+            return tick += 50;
+        });
+        EXPECT_EQ(Run(""), 0);
+        ASSERT_FALSE(seen.empty());
+        for (const RECT& client : seen) {
+            EXPECT_EQ(client.right - client.left, c.width);
+            EXPECT_EQ(client.bottom - client.top, c.height);
+        }
     }
 }
 
