@@ -4,9 +4,12 @@
 #include "tests/world/level_fixture.h"
 
 #include "engine/Camera.h"
+#include "engine/terrain/QuadTree.h"
 #include "particles/cParticleEngine.h"
 #include "particles/cParticleSystem.h"
-#include "engine/terrain/QuadTree.h"
+#include "world/RTSGameObject.h"
+#include "world/RTSGameObjectManager.h"
+#include "world/TypeInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -208,11 +211,13 @@ TEST_F(LevelRender, RenderAndWaterRefuseWithoutBuffersOrMap) {
     EXPECT_EQ(built, 0);
 }
 
-// One frame of the generated small map from above: land shows its terrain,
-// water the water plane blended over the ground beneath it.
+// Frames of the generated small map from above: land shows its terrain,
+// water the water plane blended over the ground beneath it, an explosion its
+// glow and an object its mesh.
 TEST_F(LevelRender, GeneratedMapDrawsLandAndWater) {
     if (!MakeLevelOn(platform::testing::Renderer::OpenGL, "data\\Textures\\Game Textures.dat"))
         GTEST_SKIP() << "no OpenGL device here";
+    ASSERT_TRUE(level->LoadData());
     ASSERT_TRUE(level->LoadFromFile("small"));
     ASSERT_TRUE(level->OnLostDevice(0));
     level->root->AddCamera();
@@ -317,5 +322,33 @@ TEST_F(LevelRender, GeneratedMapDrawsLandAndWater) {
     const uint32_t after = glowing[static_cast<size_t>(centre.y) * kScreen + centre.x];
     auto brightness = [](uint32_t c) { return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF); };
     EXPECT_GT(brightness(after), brightness(before) + 60) << std::hex << before << " -> " << after;
+    level->particleEngine->ReleaseSystem(effect);
+
+    // The largest building of the types, standing on the land tile and those
+    // after it: its mesh hides the ground under its middle.
+    int type = -1;
+    for (int t = 0; t < level->objectManager->GetNumTypes(); ++t) {
+        const TypeInfo* info = level->objectManager->GetInfo(t);
+        const TypeDimensions& d = info->dimensions;
+        if (info->mesh.GetMaterialCount() > 0 && d.x <= 3 && d.y <= 3 &&
+            (type < 0 || d.x * d.y > level->objectManager->GetInfo(type)->dimensions.x *
+                                       level->objectManager->GetInfo(type)->dimensions.y))
+            type = t;
+    }
+    ASSERT_GE(type, 0);
+    const TypeDimensions size = level->objectManager->GetInfo(type)->dimensions;
+    RTSGameObject* object = level->objectManager->CreateInstance(type);
+    ASSERT_NE(object, nullptr);
+    const auto x1 = static_cast<unsigned short>(land.x), y1 = static_cast<unsigned short>(land.y);
+    object->Area = {x1, static_cast<unsigned short>(x1 + size.x), y1, static_cast<unsigned short>(y1 + size.y)};
+    const float ox = x1 + 0.5f * size.x, oy = y1 + 0.5f * size.y;
+    object->SetPos(ox, oy, 0.0f);
+    level->AddObject(object);
+    Frame(true);
+    const std::vector<uint32_t> withObject = read();
+    const POINT middle = ScreenOf(D3DXVECTOR3(ox, oy, level->GetHeight(ox, oy)));
+    const size_t at = static_cast<size_t>(middle.y) * kScreen + middle.x;
+    EXPECT_NE(withObject[at] & 0xFFFFFF, withWater[at] & 0xFFFFFF)
+        << std::hex << withWater[at] << " -> " << withObject[at];
 }
 
