@@ -186,5 +186,9 @@ void PathFinder::SetSearchNodes(PathSearchNode* grid, unsigned short size) {
     stretch.clear();
     nodes = grid;
     nodesSize = grid ? size : 0;
-    if (grid) involved.reserve(static_cast<size_t>(size) * 10);
+    if (!grid) return;
+    involved.reserve(static_cast<size_t>(size) * 10);
+    // No walkability the grid may hold from earlier searches counts.
+    for (size_t i = 0; i < static_cast<size_t>(size) * size; ++i) grid[i].walkStamp = 0;
+    searchStamp = 0;
 }

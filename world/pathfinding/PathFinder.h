@@ -52,33 +52,34 @@ struct PathLocation {
 };
 
 // The search's open list: nodes by ascending f, and among equal f the one
-// put in last first. Keyed on (f, insertion number) so that a binary heap
-// pops in exactly that order; a node taken out is only marked, and its
-// stale entry skipped when it comes up.
+// put in last first. Keyed on (f, insertion number), so a heap pops in
+// exactly that order; a node put in again takes a new number and moves up.
 class PathOpenList {
 public:
     void Clear();
-    bool Empty() const { return live == 0; }
+    bool Empty() const { return heap.empty(); }
     // Nodes in the list.
-    int Size() const { return static_cast<int>(live); }
-    // The node takes its f from node->f.
+    int Size() const { return static_cast<int>(heap.size()); }
+    // The node comes with its f set.
     void Insert(PathSearchNode* node);
-    void Remove(PathSearchNode* node);
+    // A node already in the list, whose f has not grown, as if taken out
+    // and put in again.
+    void Reinsert(PathSearchNode* node);
     PathSearchNode* PopFront();
 
 private:
+    // The key travels with the entry, so ordering reads no node.
     struct Entry {
         float f;
         unsigned int seq;
         PathSearchNode* node;
     };
-    // The heap's top is the entry that comes first.
-    static bool Later(const Entry& a, const Entry& b);
-    void DropStale();
+    void SiftUp(size_t i);
+    void SiftDown(size_t i);
+    void Place(size_t i, const Entry& entry);
 
     std::vector<Entry> heap;
     unsigned int nextSeq = 0;
-    unsigned int live = 0;
 };
 
 class PathFinder {
@@ -175,7 +176,12 @@ private:
     // True with the node of the goal to aim at (the goal, or a free tile
     // beside the object standing on it).
     bool ChooseGoal(unsigned short& gx, unsigned short& gy);
+    // IsValidPathTile, asked once per tile and search: nothing a search
+    // looks at changes while it runs.
+    bool Walkable(int x, int y, RTSSquadron* squadron);
 
     PathSearchNode* nodes = nullptr;
     unsigned short nodesSize = 0;
+    // Numbers the searches, for the walkability each node keeps.
+    unsigned int searchStamp = 0;
 };

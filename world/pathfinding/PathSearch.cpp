@@ -46,47 +46,80 @@ int PathSearchNode::EstimateGoalDistance(unsigned short gx, unsigned short gy) c
 
 bool NCompare(const PathSearchNode* a, const PathSearchNode* b) { return !(a->f >= b->f); }
 
+namespace {
+
+// Four children a node: shallower than a binary heap, and its children
+// share cache lines.
+constexpr size_t kArity = 4;
+
+// Whether a comes out of the open list before b: lower f, and at equal f
+// the later insertion.
+template <typename Entry>
+inline bool Before(const Entry& a, const Entry& b) {
+    if (a.f != b.f) return a.f < b.f;
+    return a.seq > b.seq;
+}
+
+}  // namespace
+
 void PathOpenList::Clear() {
     heap.clear();
-    live = 0;
     nextSeq = 0;
 }
 
-bool PathOpenList::Later(const Entry& a, const Entry& b) {
-    // Lower f first; at equal f the later insertion first.
-    if (a.f != b.f) return !(a.f < b.f);
-    return a.seq < b.seq;
+void PathOpenList::Place(size_t i, const Entry& entry) {
+    heap[i] = entry;
+    entry.node->heapIndex = static_cast<unsigned int>(i);
+}
+
+void PathOpenList::SiftUp(size_t i) {
+    const Entry entry = heap[i];
+    while (i > 0) {
+        const size_t parent = (i - 1) / kArity;
+        if (!Before(entry, heap[parent])) break;
+        Place(i, heap[parent]);
+        i = parent;
+    }
+    Place(i, entry);
+}
+
+void PathOpenList::SiftDown(size_t i) {
+    const Entry entry = heap[i];
+    const size_t n = heap.size();
+    for (;;) {
+        const size_t first = i * kArity + 1;
+        if (first >= n) break;
+        size_t best = first;
+        const size_t last = std::min(first + kArity, n);
+        for (size_t c = first + 1; c < last; ++c)
+            if (Before(heap[c], heap[best])) best = c;
+        if (!Before(heap[best], entry)) break;
+        Place(i, heap[best]);
+        i = best;
+    }
+    Place(i, entry);
 }
 
 void PathOpenList::Insert(PathSearchNode* node) {
-    node->openSeq = ++nextSeq;
-    heap.push_back(Entry{node->f, node->openSeq, node});
-    std::push_heap(heap.begin(), heap.end(), Later);
-    ++live;
+    heap.push_back(Entry{node->f, ++nextSeq, node});
+    SiftUp(heap.size() - 1);
 }
 
-void PathOpenList::Remove(PathSearchNode* node) {
-    // Its entry no longer matches the node and is skipped when it comes up.
-    node->openSeq = 0;
-    --live;
-}
-
-void PathOpenList::DropStale() {
-    while (!heap.empty() && heap.front().node->openSeq != heap.front().seq) {
-        std::pop_heap(heap.begin(), heap.end(), Later);
-        heap.pop_back();
-    }
+void PathOpenList::Reinsert(PathSearchNode* node) {
+    // A lower f, or the same f and now the newest: it can only move up.
+    const size_t i = node->heapIndex;
+    heap[i].f = node->f;
+    heap[i].seq = ++nextSeq;
+    SiftUp(i);
 }
 
 PathSearchNode* PathOpenList::PopFront() {
-    DropStale();
     if (heap.empty()) return nullptr;
-    PathSearchNode* node = heap.front().node;
-    std::pop_heap(heap.begin(), heap.end(), Later);
+    PathSearchNode* front = heap.front().node;
+    heap.front() = heap.back();
     heap.pop_back();
-    node->openSeq = 0;
-    --live;
-    return node;
+    if (!heap.empty()) SiftDown(0);
+    return front;
 }
 
 // ----- The search --------------------------------------------------------------
@@ -97,6 +130,15 @@ bool PathFinder::IsValidPathTile(unsigned short x, unsigned short y, RTSSquadron
     if (!squadron) return false;
     RTSGameObject* object = level->FindTileObject(x, y);
     return object && SquadronMayCross(squadron, object);
+}
+
+bool PathFinder::Walkable(int x, int y, RTSSquadron* squadron) {
+    PathSearchNode& node = nodes[y * nodesSize + x];
+    if (node.walkStamp != searchStamp) {
+        node.walkable = IsValidPathTile(static_cast<unsigned short>(x), static_cast<unsigned short>(y), squadron);
+        node.walkStamp = searchStamp;
+    }
+    return node.walkable;
 }
 
 bool PathFinder::ChooseGoal(unsigned short& gx, unsigned short& gy) {
@@ -143,6 +185,11 @@ bool PathFinder::CalculatePath(unsigned short sx, unsigned short sy, unsigned sh
     // No map, or a start off it (a position or path point read from a file).
     if (!nodes || !level || sx >= nodesSize || sy >= nodesSize) return false;
     if (!ChooseGoal(gx, gy)) return false;
+    if (++searchStamp == 0) {
+        // After four billion searches the numbers start again from a clean grid.
+        for (int i = 0; i < nodesSize * nodesSize; ++i) nodes[i].walkStamp = 0;
+        searchStamp = 1;
+    }
 
     const int size = nodesSize;
     PathSearchNode* start = &nodes[sy * size + sx];
@@ -167,11 +214,10 @@ bool PathFinder::CalculatePath(unsigned short sx, unsigned short sy, unsigned sh
         bool flags[3][3] = {{true, false, true}, {false, false, false}, {true, false, true}};
         const bool hasNorth = y > 0, hasSouth = y + 1 <= size - 1;
         const bool hasWest = x > 0, hasEast = x + 1 <= size - 1;
-        const auto ux = static_cast<unsigned short>(x), uy = static_cast<unsigned short>(y);
-        flags[0][1] = hasNorth && IsValidPathTile(ux, static_cast<unsigned short>(y - 1), squadron);
-        flags[1][0] = hasWest && IsValidPathTile(static_cast<unsigned short>(x - 1), uy, squadron);
-        flags[1][2] = hasEast && IsValidPathTile(static_cast<unsigned short>(x + 1), uy, squadron);
-        flags[2][1] = hasSouth && IsValidPathTile(ux, static_cast<unsigned short>(y + 1), squadron);
+        flags[0][1] = hasNorth && Walkable(x, y - 1, squadron);
+        flags[1][0] = hasWest && Walkable(x - 1, y, squadron);
+        flags[1][2] = hasEast && Walkable(x + 1, y, squadron);
+        flags[2][1] = hasSouth && Walkable(x, y + 1, squadron);
         // No corner cutting: a diagonal needs both orthogonals beside it.
         if (!flags[0][1]) flags[0][0] = flags[0][2] = false;
         if (!flags[1][0]) flags[0][0] = flags[2][0] = false;
@@ -179,9 +225,7 @@ bool PathFinder::CalculatePath(unsigned short sx, unsigned short sy, unsigned sh
         if (!flags[2][1]) flags[2][0] = flags[2][2] = false;
         for (int row = 0; row < 3; row += 2)
             for (int column = 0; column < 3; column += 2)
-                if (flags[row][column])
-                    flags[row][column] = IsValidPathTile(static_cast<unsigned short>(x + column - 1),
-                                                         static_cast<unsigned short>(y + row - 1), squadron);
+                if (flags[row][column]) flags[row][column] = Walkable(x + column - 1, y + row - 1, squadron);
 
         for (int row = 0; row < 3; ++row) {
             for (int column = 0; column < 3; ++column) {
@@ -193,19 +237,19 @@ bool PathFinder::CalculatePath(unsigned short sx, unsigned short sy, unsigned sh
                 const float h = static_cast<float>(m->EstimateGoalDistance(gx, gy));
                 const float f = h + g;
                 const bool wasOpen = m->inOpen;
-                if (wasOpen) {
-                    if (m->g < g) continue;
-                    open.Remove(m);
-                } else {
-                    involved.push_back(m);
-                }
+                if (wasOpen && m->g < g) continue;
+                if (!wasOpen) involved.push_back(m);
                 m->parent = n;
                 m->f = f;
                 m->g = g;
                 m->h = h;
                 m->closed = false;
                 m->inOpen = true;
-                open.Insert(m);
+                // Taken out and put in again at its new place, or put in.
+                if (wasOpen)
+                    open.Reinsert(m);
+                else
+                    open.Insert(m);
             }
         }
     }

@@ -16,8 +16,11 @@ struct PathSearchNode {
     unsigned short y = 0;
     bool closed = false;
     bool inOpen = false;
-    // The insertion number of the node's live open-list entry.
-    unsigned int openSeq = 0;
+    // Where the node stands in the open list.
+    unsigned int heapIndex = 0;
+    // The tile's walkability, as found by the search numbered walkStamp.
+    unsigned int walkStamp = 0;
+    bool walkable = false;
 };
 
 // The open list's order: a's f below b's.
