@@ -1,6 +1,7 @@
 // Path cursors: stepping to and fro, round loops and back against the
 // walking direction; paths shared by cursors and deleted with the last one.
 #include "world/pathfinding/PathFinder.h"
+#include "tests/world/pathfinding/path_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -169,4 +170,38 @@ TEST(PathFinderLifetime, TheDestructorFreesSharedAndUnusedPaths) {
     }
     finder.reset();
     SUCCEED();
+}
+
+namespace {
+
+class CursorsOfUnits : public pathtest::PathLevelTest {
+protected:
+    void SetUp() override {
+        LoadMap(5, [](unsigned int, unsigned int) { return false; });
+    }
+};
+
+}  // namespace
+
+TEST_F(CursorsOfUnits, AUnitsCursorIsTheFirstOneWithItsId) {
+    RTSUnit* a = Walker(2, 2);
+    RTSUnit* b = Walker(4, 2);
+    ASSERT_TRUE(a && b);
+    auto* path = new PathDataTileList(finder.get());
+    path->AddPoint(2, 2);
+    finder->paths[path->id] = path;
+    const auto attach = [&](RTSUnit* unit) {
+        auto* cursor = new PathLocation(finder.get());
+        cursor->path_id = path->id;
+        cursor->unit_id = unit->id;
+        path->num_users += 1;
+        finder->locations.push_back(cursor);
+        return cursor;
+    };
+    EXPECT_EQ(finder->FindPathLocation(a), nullptr);
+    attach(a);
+    PathLocation* first = attach(b);
+    attach(b);
+    EXPECT_EQ(finder->FindPathLocation(b), first);
+    EXPECT_EQ(finder->FindPathLocation(nullptr), nullptr);
 }

@@ -2,6 +2,7 @@
 // written again alike; paths that name tiles or points that do not exist,
 // and second paths of one id, are dropped with a log line.
 #include "tests/support/LogCapture.h"
+#include "tests/world/pathfinding/path_fixture.h"
 #include "world/pathfinding/PathFinder.h"
 
 #include <gtest/gtest.h>
@@ -191,4 +192,24 @@ TEST_F(PathPersistence, AFailingChildStopsTheReadingAndKeepsWhatCameBefore) {
     }
     EXPECT_NE(finder.GetPath(3), nullptr);
     EXPECT_EQ(finder.locations.size(), 1u);
+}
+
+namespace {
+
+class PathsOnAMap : public pathtest::PathLevelTest {
+protected:
+    void SetUp() override {
+        LoadMap(5, [](unsigned int, unsigned int) { return false; });
+    }
+};
+
+}  // namespace
+
+TEST_F(PathsOnAMap, APathOffTheLevelsMapIsDropped) {
+    LogCapture log{"paths-on-a-map-log.txt"};
+    Read(*finder, "<PathFinder>" + PathXml(2, "<Node X=\"31\" Y=\"31\" />") + PathXml(3, "<Node X=\"32\" Y=\"0\" />") +
+                      "</PathFinder>");
+    EXPECT_NE(finder->GetPath(2), nullptr);
+    EXPECT_EQ(finder->GetPath(3), nullptr);
+    EXPECT_EQ(log.Count("PathFinder::ReadFromXMLFile : ERROR - path 3 is dropped: a point lies off the map"), 1u);
 }
