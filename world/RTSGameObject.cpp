@@ -121,9 +121,10 @@ void RTSGameObject::ReadFromXMLFile(TiXmlNode* node) {
     if (!element) throw "This is not an RTSGameObject Element";
 
     ReadId(element, "id", &id);
-    // Later objects never take an id that a saved game used.
-    NextObjectID = std::max(id, NextObjectID) + 1;
-    if (NextObjectID == 0) NextObjectID = 1;
+    // Later objects never take an id that a saved game used. Read ids stay
+    // below the last one, so holding the counter there keeps it above them.
+    NextObjectID = std::max(id, NextObjectID);
+    if (NextObjectID != UINT_MAX) ++NextObjectID;
 
     int flag = ready ? 1 : 0;
     element->QueryIntAttribute("ready", &flag);

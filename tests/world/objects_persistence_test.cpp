@@ -124,6 +124,20 @@ TEST_F(PersistenceTest, IdsReadRaiseTheCounterAboveEveryOne) {
 
     Read(ManagerXml(DepotXml("41", 30, 30)));
     EXPECT_GE(RTSGameObject::NextObjectID, 42u);
+
+    // The last usable id holds the counter at the top; the turn past it
+    // never hands out 0.
+    Read(ManagerXml(DepotXml("4294967294", 40, 40)));
+    EXPECT_EQ(RTSGameObject::NextObjectID, 4294967295u);
+    Read(ManagerXml(DepotXml("50", 44, 44)));
+    EXPECT_EQ(RTSGameObject::NextObjectID, 4294967295u);
+    RTSGameObject* last = manager->CreateInstance(manager->GetType("Dummy"));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->id, 4294967295u);
+    RTSGameObject* after = manager->CreateInstance(manager->GetType("Dummy"));
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after->id, 0u);
+    EXPECT_EQ(manager->GetObject(after->id), after);
 }
 
 TEST_F(PersistenceTest, ObjectsWithoutAUsableIdOrTypeLeaveNothingOnTheMap) {

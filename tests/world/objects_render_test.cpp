@@ -143,4 +143,33 @@ TEST_F(ObjectRender, AMeshWithoutTurretSubsetsIsDrawnWholeUnderThePose) {
     EXPECT_EQ(drawn, ByHand(object, {}, 0)) << "nothing turns with the weapon";
 }
 
+TEST_F(ObjectRender, APickRayHitsTheMeshWhereTheObjectStands) {
+    if (!MakeManager()) GTEST_SKIP() << "no OpenGL device here";
+    const int type = FindType(true);
+    ASSERT_GE(type, 0);
+    RTSGameObject object(nullptr, type, manager.get());
+    object.SetPos(10, 12, -0.5f);
+    object.SetRot(0, 0, D3DXToRadian(45));
+    const struct {
+        D3DXVECTOR3 origin, direction;
+        bool hits;
+    } cases[] = {
+        {{10, 12, -20}, {0, 0, 1}, true},        // straight down onto it
+        {{10, 12, -20}, {0, 0, 7}, true},        // any length of direction
+        {{0, 12, -0.5f}, {1, 0, 0}, true},       // level, from the side
+        {{10, 15, -20}, {0, 0, 1}, false},       // beside it
+        {{3, 2, -20}, {0, 0, 1}, false},         // where it would stand untransformed
+        {{10, 12, -20}, {0, 0, -1}, false},      // pointing away
+    };
+    for (const auto& c : cases) {
+        D3DXVECTOR3 origin = c.origin, direction = c.direction;
+        EXPECT_EQ(object.TestRayIntersects(origin, direction), c.hits)
+            << origin.x << "," << origin.y << "," << origin.z << " towards " << direction.x << "," << direction.y
+            << "," << direction.z;
+    }
+    RTSGameObject typeless(nullptr, -1, manager.get());
+    D3DXVECTOR3 origin(0, 0, -20), down(0, 0, 1);
+    EXPECT_FALSE(typeless.TestRayIntersects(origin, down)) << "no type, no mesh";
+}
+
 }  // namespace
