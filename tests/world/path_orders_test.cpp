@@ -316,6 +316,22 @@ TEST_F(PathOrders, PathsThatNoWalkCanFinishEndTheOrder) {
     EXPECT_TRUE(paths->locations.empty());
 }
 
+TEST_F(PathOrders, ABlockedWayWithNoWaypointAheadEndsTheOrder) {
+    RTSUnit* unit = Unit("Walker", 2, 22);
+    // Read from a file without its last waypoint: nothing to re-plan toward.
+    PathLocation* cursor = HandPath(unit, {{2, 22}, {3, 22}, {4, 22}, {5, 22}}, false, false);
+    cursor->index = -1;
+    POINT next{};
+    EXPECT_FALSE(paths->GetNextTile(unit, &next));
+    ASSERT_EQ(paths->FindPathLocation(unit), cursor) << "a cursor before its path stays";
+
+    cursor->index = 0;
+    Building("Wall", 3, 22);
+    EXPECT_FALSE(paths->GetNextTile(unit, &next));
+    EXPECT_EQ(paths->FindPathLocation(unit), nullptr);
+    EXPECT_TRUE(paths->paths.empty());
+}
+
 TEST_F(PathOrders, ReplacingAStretchKeepsLaterCursorsOnTheirTiles) {
     RTSUnit* walker = Unit("Walker", 2, 20);
     RTSUnit* follower = Unit("Walker", 2, 21);
