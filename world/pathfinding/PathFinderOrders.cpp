@@ -70,7 +70,7 @@ std::vector<Member> SquadronMembers([[maybe_unused]] RTSSquadron* squadron,
     if (!squadron || !manager) return members;
     size_t slot = 0;
     for (unsigned int id : MemberIds(squadron, manager)) {
-        auto* unit = dynamic_cast<RTSUnit*>(manager->GetObject(id));
+        RTSUnit* unit = manager->GetUnit(id);
         if (!unit) {
             Logger::OutputLineF("PathFinder::%s : squadron member %u is no unit, skipped", order, id);
             continue;
