@@ -47,6 +47,12 @@ void RTSGameLevel::Update(float dt) {
     if (objectManager) objectManager->Update(dt);
     if (particleEngine) particleEngine->Frame(dt);
 
+    // A shot that landed or left the map waits on the free list for reuse.
+    auto retire = [this](std::list<RTSProjectile*>::iterator it) {
+        (*it)->End();
+        freeProjectiles.push_back(*it);
+        return activeProjectiles.erase(it);
+    };
     const float size = static_cast<float>(mapSize);
     for (auto it = activeProjectiles.begin(); it != activeProjectiles.end();) {
         RTSProjectile* projectile = *it;
@@ -55,9 +61,7 @@ void RTSGameLevel::Update(float dt) {
         // The tile is the integer part, so -1 < x < size is on the map.
         bool onMap = position.x > -1.0f && position.x < size && position.y > -1.0f && position.y < size;
         if (!onMap) {
-            projectile->End();
-            freeProjectiles.push_back(projectile);
-            it = activeProjectiles.erase(it);
+            it = retire(it);
             continue;
         }
         auto tx = static_cast<unsigned short>(static_cast<int>(position.x));
@@ -68,9 +72,7 @@ void RTSGameLevel::Update(float dt) {
             StartExplosion(particleEngine, 0.4f,
                            D3DXVECTOR3(position.x, position.y, std::min(position.z, ground - 1.0f)));
             ApplyDamage(position, projectile->damage);
-            projectile->End();
-            freeProjectiles.push_back(projectile);
-            it = activeProjectiles.erase(it);
+            it = retire(it);
             continue;
         }
         ++it;
