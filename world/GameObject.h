@@ -11,6 +11,6 @@ public:
     ~GameObject() override;
 
 protected:
-    // Stored by each derived class's constructor; nothing plays through it yet.
+    // Stored by each derived class's constructor; the world plays no sound through it.
     DirectSoundManager* soundManager = nullptr;
 };
