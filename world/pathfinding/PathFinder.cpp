@@ -188,7 +188,10 @@ void PathFinder::SetSearchNodes(PathSearchNode* grid, unsigned short size) {
     nodesSize = grid ? size : 0;
     if (!grid) return;
     involved.reserve(static_cast<size_t>(size) * 10);
-    // No walkability the grid may hold from earlier searches counts.
-    for (size_t i = 0; i < static_cast<size_t>(size) * size; ++i) grid[i].walkStamp = 0;
+    // Nothing the grid may hold from searches on an earlier finder counts.
+    for (size_t i = 0; i < static_cast<size_t>(size) * size; ++i) {
+        grid[i].closed = grid[i].inOpen = false;
+        grid[i].walkStamp = 0;
+    }
     searchStamp = 0;
 }

@@ -187,7 +187,7 @@ bool PathFinder::CalculatePath(unsigned short sx, unsigned short sy, unsigned sh
     if (!ChooseGoal(gx, gy)) return false;
     if (++searchStamp == 0) {
         // After four billion searches the numbers start again from a clean grid.
-        for (int i = 0; i < nodesSize * nodesSize; ++i) nodes[i].walkStamp = 0;
+        for (size_t i = 0; i < static_cast<size_t>(nodesSize) * nodesSize; ++i) nodes[i].walkStamp = 0;
         searchStamp = 1;
     }
 
