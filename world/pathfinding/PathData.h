@@ -63,7 +63,7 @@ public:
     // Given the "PathDataTileList" element. Throws a constant text for a node
     // of another name or one that is no element. Points off the map and
     // waypoints that name no point (or do not ascend) are kept as read:
-    // IsReadable tells the path finder whether to take the path.
+    // CheckReadable tells the path finder whether to take the path.
     void ReadFromXMLFile(TiXmlNode* node) override;
     // A repeat of the last point is dropped, so stretches that begin where
     // the path ends join without a doubled tile.
