@@ -10,7 +10,11 @@
 
 int IPathData::NextID = 1;
 
-IPathData::IPathData(PathFinder* pathFinder) : num_users(0), owner(pathFinder), id(NextID++) {}
+IPathData::IPathData(PathFinder* pathFinder) : num_users(0), owner(pathFinder), id(NextID) {
+    // A counter read up to the top of the range stays there rather than
+    // wrapping round to ids below; the path finder refuses the taken id.
+    if (NextID < std::numeric_limits<int>::max()) ++NextID;
+}
 
 void IPathData::UnregisterUser() {
     // A count read from a file may already be 0; it never wraps round.

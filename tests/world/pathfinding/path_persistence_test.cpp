@@ -213,3 +213,23 @@ TEST_F(PathsOnAMap, APathOffTheLevelsMapIsDropped) {
     EXPECT_EQ(finder->GetPath(3), nullptr);
     EXPECT_EQ(log.Count("PathFinder::ReadFromXMLFile : ERROR - path 3 is dropped: a point lies off the map"), 1u);
 }
+
+TEST_F(PathsOnAMap, AnIdAtTheTopOfTheRangeStopsTheCounterAndNewOrdersFail) {
+    LogCapture log{"paths-top-id-log.txt"};
+    const int saved = IPathData::NextID;
+    Read(*finder, "<PathFinder>" + PathXml(2147483647, "<Node X=\"1\" Y=\"1\" />", 0) + "</PathFinder>");
+    ASSERT_NE(finder->GetPath(2147483647), nullptr);
+    EXPECT_EQ(IPathData::NextID, 2147483647);
+
+    // Every new path would take the id already held: it does not wrap round
+    // to ids below, and the order fails without touching the path read.
+    RTSUnit* unit = Walker(4, 4);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_FALSE(finder->GeneratePath(unit, 8, 4));
+    EXPECT_EQ(IPathData::NextID, 2147483647);
+    EXPECT_EQ(finder->FindPathLocation(unit), nullptr);
+    ASSERT_EQ(finder->paths.size(), 1u);
+    EXPECT_EQ(finder->GetPath(2147483647)->GetNumPoints(), 1);
+    EXPECT_EQ(log.Count("PathFinder::GeneratePath : ERROR - path id 2147483647 already taken"), 1u);
+    IPathData::NextID = saved;
+}
