@@ -52,6 +52,14 @@ void ReadFloat(const TiXmlElement* element, const char* name, float* field) {
         *field = static_cast<float>(value);
 }
 
+// The integer part of a coordinate; beyond a million million tiles (or no
+// number at all) it is held there, far off any map.
+long long TileOf(float value) {
+    constexpr long long kFar = 1000000000000LL;
+    if (std::fabs(value) < static_cast<float>(kFar)) return static_cast<long long>(value);
+    return value > 0 ? kFar : -kFar;
+}
+
 // Tile coordinates are unsigned 16-bit; values beyond are held at the ends.
 unsigned short ReadTile(const TiXmlElement* element, const char* name) {
     int value = 0;
@@ -145,17 +153,16 @@ void RTSGameObject::ReadFromXMLFile(TiXmlNode* node) {
         } else if (strcmp(child->Value(), "Area") == 0) {
             TiXmlElement* areaElement = child->ToElement();
             if (!areaElement) throw "This is not an Area Element";
-            struct Area old = placedByReader ? Area : ::Area{};
-            // Corners in either order, as SetArea takes them; the level
-            // clips what lies beyond the map.
-            const unsigned short x1 = ReadTile(areaElement, "X1"), x2 = ReadTile(areaElement, "X2");
-            const unsigned short y1 = ReadTile(areaElement, "Y1"), y2 = ReadTile(areaElement, "Y2");
-            Area.X1 = std::min(x1, x2);
-            Area.X2 = std::max(x1, x2);
-            Area.Y1 = std::min(y1, y2);
-            Area.Y2 = std::max(y1, y2);
-            if (RTSGameLevel* level = GetLevel()) {
-                level->ObjectUpdated(this, old, Area);
+            RTSGameLevel* level = GetLevel();
+            // A second area moves the object: it leaves the tiles and the leaf
+            // of the first, even an empty one, before it stands on the new.
+            if (placedByReader && level) level->RemoveObject(this);
+            // Corners in either order; the level clips what lies beyond the map.
+            RTSGameObject::SetArea(ReadTile(areaElement, "X1"), ReadTile(areaElement, "X2"),
+                                   ReadTile(areaElement, "Y1"), ReadTile(areaElement, "Y2"));
+            if (level) {
+                ::Area nowhere;
+                level->ObjectUpdated(this, nowhere, Area);
                 placedByReader = true;
             }
         }
@@ -270,19 +277,25 @@ RTSGameObject* RTSGameObject::SearchForTarget() {
     RTSGameLevel* level = GetLevel();
     const TypeInfo* info = GetTypeInfo();
     if (!level || !info || level->mapSize == 0) return nullptr;
-    const int ox = static_cast<int>(position.x), oy = static_cast<int>(position.y);
-    const int sight = info->sight;
-    const int last = static_cast<int>(level->mapSize) - 1;
+    // The position and the sight come from files: the window is worked out
+    // in 64 bits, and only its part on the map bounds the scan.
+    const long long ox = TileOf(position.x), oy = TileOf(position.y);
+    const long long sight = info->sight;
+    const long long last = static_cast<long long>(level->mapSize) - 1;
+    // Within the window each axis is at most sight tiles off.
+    const unsigned long long reach = static_cast<unsigned long long>(std::max(sight, 0LL));
     RTSPlayer* owner = GetPlayer();
 
     RTSGameObject* best = nullptr;
     bool bestIsBuilding = false;
-    long long bestDistance = 0;
-    for (int x = std::max(ox - sight, 0); x <= std::min(ox + sight, last); ++x) {
-        for (int y = std::max(oy - sight, 0); y <= std::min(oy + sight, last); ++y) {
+    unsigned long long bestDistance = 0;
+    for (long long x = std::max(ox - sight, 0LL); x <= std::min(ox + sight, last); ++x) {
+        for (long long y = std::max(oy - sight, 0LL); y <= std::min(oy + sight, last); ++y) {
             if (x == ox && y == oy) continue;
-            long long distance = static_cast<long long>(x - ox) * (x - ox) + static_cast<long long>(y - oy) * (y - oy);
-            if (distance > static_cast<long long>(sight) * sight) continue;
+            const auto dx = static_cast<unsigned long long>(std::llabs(x - ox));
+            const auto dy = static_cast<unsigned long long>(std::llabs(y - oy));
+            const unsigned long long distance = dx * dx + dy * dy;
+            if (distance > reach * reach) continue;
             auto tx = static_cast<unsigned short>(x), ty = static_cast<unsigned short>(y);
             if (!level->GetTileStatus(tx, ty)) continue;
             RTSGameObject* candidate = level->FindTileObject(tx, ty);

@@ -40,6 +40,11 @@ protected:
         }
     }
     bool TileHeld(int x, int y) const { return level->GetTileStatus(x, y); }
+    size_t LeafEntries() const {
+        size_t filed = 0;
+        for (const LeafObjectsInfo& leaf : level->leafObjects) filed += leaf.objects.size();
+        return filed;
+    }
 };
 
 // One object element as this build writes a building: its common element,
@@ -212,6 +217,40 @@ TEST_F(PersistenceTest, AnAreaWrittenCornersReversedIsReadInOrder) {
     EXPECT_EQ(depot->Area.Y1, 20);
     EXPECT_EQ(depot->Area.Y2, 22);
     EXPECT_TRUE(TileHeld(11, 21));
+}
+
+TEST_F(PersistenceTest, AnObjectWithTwoAreasStandsOnlyOnTheLastOne) {
+    const struct {
+        const char* what;
+        const char* firstArea;
+    } cases[] = {
+        {"an empty area first", "<Area X1=\"5\" X2=\"5\" Y1=\"5\" Y2=\"5\" />"},
+        {"an area in another leaf first", "<Area X1=\"40\" X2=\"42\" Y1=\"40\" Y2=\"42\" />"},
+        {"the same area twice", "<Area X1=\"20\" X2=\"22\" Y1=\"20\" Y2=\"22\" />"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearObjects();
+        const std::string twice = std::string("<RTSGameObject id=\"7\" health=\"5\" type=\"Depot\">") + c.firstArea +
+                                  "<Area X1=\"20\" X2=\"22\" Y1=\"20\" Y2=\"22\" /></RTSGameObject>";
+        Read(ManagerXml(twice));
+        RTSGameObject* depot = manager->GetObject(7);
+        ASSERT_NE(depot, nullptr);
+        EXPECT_EQ(LeafEntries(), 1u) << "filed once";
+        EXPECT_EQ(level->FindTileObject(21, 21), depot);
+        EXPECT_FALSE(TileHeld(40, 40));
+
+        // Read again under the taken id it is dropped, and nothing of it stays.
+        Read(ManagerXml(twice));
+        EXPECT_EQ(manager->GetNumObjects(), 1);
+        EXPECT_EQ(LeafEntries(), 1u);
+        EXPECT_EQ(level->FindTileObject(21, 21), depot);
+        EXPECT_FALSE(TileHeld(40, 40));
+
+        ClearObjects();
+        EXPECT_EQ(LeafEntries(), 0u);
+        EXPECT_FALSE(TileHeld(21, 21));
+    }
 }
 
 }  // namespace

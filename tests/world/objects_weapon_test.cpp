@@ -2,7 +2,9 @@
 // a target within sight.
 #include "tests/world/world_fixture.h"
 
+#include <climits>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -222,6 +224,17 @@ TEST_F(WeaponTest, SearchIsClippedToTheMap) {
     RTSGameObject* far = Place("Gunner", 63, 63, Red());
     RTSGameObject* near = Place("Dummy", 60, 63, Blue());
     EXPECT_EQ(far->SearchForTarget(), near);
+}
+
+TEST_F(WeaponTest, SearchWithASightWiderThanAnyNumberOfTilesStaysOnTheMap) {
+    RTSGameObject* enemy = Place("Dummy", 63, 63, Blue());
+    manager->GetInfo(gunner->type)->sight = INT_MAX;
+    EXPECT_EQ(gunner->SearchForTarget(), enemy) << "the whole map is in sight";
+    // A shooter far off the map sees none of it, however far it sees.
+    for (float far : {1e20f, -1e20f, std::numeric_limits<float>::infinity()}) {
+        gunner->SetPos(far, far, 0);
+        EXPECT_EQ(gunner->SearchForTarget(), nullptr) << far;
+    }
 }
 
 TEST_F(WeaponTest, ATargetThatHasGoneIsNoTarget) {
