@@ -245,11 +245,7 @@ bool PathFinder::GetNextTile(RTSUnit* unit, POINT* out) {
     // a re-plan fail.
     const int d = location->pos_direction ? 1 : -1;
     int previous = -1, next = -1;
-    if (path->GetNextPreviousWaypointIndex(i, previous, next)) {
-        if (d < 0) std::swap(previous, next);
-    } else {
-        next = -1;
-    }
+    if (path->GetNextPreviousWaypointIndex(i, previous, next) && d < 0) std::swap(previous, next);
 
     const bool ownTile = x == own.x && y == own.y;
     if (ownTile || !level->GetTileStatus(x, y)) {
