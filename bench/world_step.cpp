@@ -27,11 +27,6 @@ std::filesystem::path DataSetRoot() {
 alignas(16) unsigned char ownerTokens[2][16];
 RTSPlayer* Owner(int side) { return reinterpret_cast<RTSPlayer*>(&ownerTokens[side][0]); }
 
-struct World {
-    std::unique_ptr<RTSGameLevel> level;
-    int placed = 0;
-};
-
 // Places one object of the type with (x, y) its first tile, when its
 // footprint is free and dry.
 bool TryPlace(RTSGameLevel& level, int type, int x, int y, int side) {

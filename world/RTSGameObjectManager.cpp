@@ -308,8 +308,8 @@ RTSGameObject* RTSGameObjectManager::CreateInstance(int type) {
         Logger::OutputLine("RTSGameObjectManager::CreateInstance : invalid type");
         return nullptr;
     }
-    // Units, buildings and mines (by is_building and is_mine) take classes of
-    // their own; until those exist every kind is made as the common object.
+    // Buildings and mines (is_building, is_mine) are made as the common
+    // object until their own classes exist.
     RTSGameObject* object = nullptr;
 #ifdef TESS_MANAGER_UNITS
     if (!info->is_building) object = new RTSUnit(soundManager, type, this);
