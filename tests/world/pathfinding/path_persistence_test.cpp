@@ -216,7 +216,11 @@ TEST_F(PathsOnAMap, APathOffTheLevelsMapIsDropped) {
 
 TEST_F(PathsOnAMap, AnIdAtTheTopOfTheRangeStopsTheCounterAndNewOrdersFail) {
     LogCapture log{"paths-top-id-log.txt"};
-    const int saved = IPathData::NextID;
+    // The counter goes back for the tests after this one, however this one ends.
+    struct Restore {
+        int saved = IPathData::NextID;
+        ~Restore() { IPathData::NextID = saved; }
+    } restore;
     Read(*finder, "<PathFinder>" + PathXml(2147483647, "<Node X=\"1\" Y=\"1\" />", 0) + "</PathFinder>");
     ASSERT_NE(finder->GetPath(2147483647), nullptr);
     EXPECT_EQ(IPathData::NextID, 2147483647);
@@ -231,5 +235,4 @@ TEST_F(PathsOnAMap, AnIdAtTheTopOfTheRangeStopsTheCounterAndNewOrdersFail) {
     ASSERT_EQ(finder->paths.size(), 1u);
     EXPECT_EQ(finder->GetPath(2147483647)->GetNumPoints(), 1);
     EXPECT_EQ(log.Count("PathFinder::GeneratePath : ERROR - path id 2147483647 already taken"), 1u);
-    IPathData::NextID = saved;
 }
