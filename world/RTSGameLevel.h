@@ -149,10 +149,11 @@ public:
 
     // Files the object under its leaf, marks its area, sets it on the ground.
     void AddObject(RTSGameObject* object);
+    // Takes the object off its leaf and, when it was on it, off its tiles.
     void RemoveObject(RTSGameObject* object);
     // After the object's area changed from oldArea to newArea. An object
-    // whose old area is empty was on no leaf (one just read from a saved
-    // game) and is only filed.
+    // whose old area is empty stood on no tiles (one just read from a saved
+    // game) and is filed once under its new leaf.
     void ObjectUpdated(RTSGameObject* object, Area& oldArea, Area& newArea);
     void SetAreaOccupiedState(RTSGameObject* object, bool occupied);
     void SetAreaOccupiedState(Area& area, bool occupied);

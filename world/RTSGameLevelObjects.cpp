@@ -93,8 +93,9 @@ void RTSGameLevel::AddObject(RTSGameObject* object) {
 
 void RTSGameLevel::RemoveObject(RTSGameObject* object) {
     if (!object || !HasMap()) return;
-    leafObjects[LeafIndexOf(object->Area)].RemoveObject(object);
-    ChangeOccupancy(object->Area, false);
+    // An object on no leaf never counted on its tiles: taking it off them
+    // would free tiles that others still stand on.
+    if (leafObjects[LeafIndexOf(object->Area)].RemoveObject(object)) ChangeOccupancy(object->Area, false);
 }
 
 void RTSGameLevel::ObjectUpdated(RTSGameObject* object, ::Area& oldArea, ::Area& newArea) {
@@ -104,11 +105,14 @@ void RTSGameLevel::ObjectUpdated(RTSGameObject* object, ::Area& oldArea, ::Area&
         return;
     }
     // An empty old area means the object stood nowhere yet (it was just read
-    // from a saved game): it is only filed, also when its leaf is the first.
+    // from a saved game, or added before it had an area): it is filed once,
+    // also when its leaf is the first, without a word about the old leaf.
     const bool wasPlaced = oldArea.X1 < oldArea.X2 && oldArea.Y1 < oldArea.Y2;
     const unsigned int from = LeafIndexOf(oldArea);
     const unsigned int to = LeafIndexOf(newArea);
     if (!wasPlaced) {
+        std::vector<RTSGameObject*>& listed = leafObjects[from].objects;
+        if (auto it = std::find(listed.begin(), listed.end(), object); it != listed.end()) listed.erase(it);
         leafObjects[to].objects.push_back(object);
     } else if (from != to) {
         leafObjects[from].RemoveObject(object);

@@ -2,6 +2,8 @@
 // objects, moves between leaves and setting objects on the ground.
 #include "tests/world/level_fixture.h"
 
+#include "particles/cParticleEngine.h"
+#include "world/InGameNotice.h"
 #include "world/LeafObjectsInfo.h"
 #include "world/RTSGameObject.h"
 #include "world/RTSGameObjectManager.h"
@@ -58,6 +60,14 @@ protected:
         return found;
     }
 
+    // How many entries of all the leaf lists point at the object.
+    size_t Entries(RTSGameObject* object) const {
+        size_t n = 0;
+        for (const LeafObjectsInfo& leaf : level->leafObjects)
+            n += static_cast<size_t>(std::count(leaf.objects.begin(), leaf.objects.end(), object));
+        return n;
+    }
+
     float TypeHeight() const { return static_cast<float>(level->objectManager->GetInfo(0)->dimensions.z); }
 };
 
@@ -103,6 +113,56 @@ TEST_F(LevelObjects, ObjectsReadFromASavedGameAreFiledWhereverTheyStand) {
     }
     EXPECT_EQ(LeavesOf(level->FindTileObject(3, 3)), std::vector<unsigned int>{0});
     EXPECT_EQ(log.Count("LeasfObjectsInfo::RemoveObject : object not found"), 0u);
+}
+
+TEST_F(LevelObjects, AnObjectAddedBeforeItHadAnAreaIsFiledOnceWhenItGetsOne) {
+    // Added while its area was still empty, it stands in the first leaf's
+    // list; the area it then reports moves it, in the first leaf or another.
+    const Area areas[] = {{2, 4, 2, 4}, {40, 42, 20, 22}};
+    for (const Area& area : areas) {
+        SCOPED_TRACE(testing::Message() << area.X1 << "," << area.Y1);
+        RTSGameObject* object = Make(Area{});
+        level->AddObject(object);
+        ASSERT_EQ(LeavesOf(object), std::vector<unsigned int>{0});
+        Area none{};
+        object->Area = area;
+        level->ObjectUpdated(object, none, object->Area);
+        EXPECT_EQ(Entries(object), 1u);
+        EXPECT_EQ(LeavesOf(object), std::vector<unsigned int>{level->LeafIndexOf(area)});
+        EXPECT_EQ(level->GetTileOccupancy(area.X1, area.Y1), 1u);
+        level->RemoveObject(object);
+        EXPECT_EQ(Entries(object), 0u) << "no leaf keeps it once it is gone";
+        EXPECT_FALSE(level->GetTileStatus(area.X1, area.Y1));
+    }
+    EXPECT_EQ(log.Count("LeasfObjectsInfo::RemoveObject : object not found"), 0u);
+}
+
+TEST_F(LevelObjects, ADeadObjectThatWasOnNoLeafIsLoggedStillAnnouncedAndFreesNoOtherTiles) {
+    static std::vector<RTSGameObject*> heard;
+    heard.clear();
+    struct Receiver {
+        Receiver() {
+            InGameNotice::ObjectDestroyed = [](GameStateInGame*, RTSGameObject* object) { heard.push_back(object); };
+        }
+        ~Receiver() { InGameNotice::ObjectDestroyed = nullptr; }
+    } receiver;
+    alignas(16) static unsigned char stateToken[16];
+    level->gameState = reinterpret_cast<GameStateInGame*>(stateToken);
+
+    RTSGameObject* standing = Make({10, 12, 10, 12});
+    level->AddObject(standing);
+    // Given an area over the other's tiles but never filed.
+    RTSGameObject* stray = Make({11, 12, 11, 12});
+    const size_t effects = level->particleEngine->GetSystems().size();
+    level->NotifyGameObjectDestroyed(stray);
+    level->gameState = nullptr;
+
+    EXPECT_EQ(log.Count("LeasfObjectsInfo::RemoveObject : object not found"), 1u);
+    EXPECT_EQ(heard, std::vector<RTSGameObject*>{stray});
+    EXPECT_EQ(level->particleEngine->GetSystems().size(), effects + 1) << "its explosion";
+    EXPECT_EQ(level->GetTileOccupancy(11, 11), 1u) << "the standing object's tile stays taken";
+    EXPECT_EQ(level->FindTileObject(11, 11), standing);
+    EXPECT_EQ(LeavesOf(standing), std::vector<unsigned int>{0});
 }
 
 TEST_F(LevelObjects, OverlappingObjectsKeepSharedTilesOccupiedWhenOneLeaves) {
