@@ -214,9 +214,10 @@ IDirect3DTexture8* RTSGameLevel::LoadWithFallback(IDirect3DDevice8* device, cons
     static const struct {
         D3DFORMAT format;
         const char* next;  // logged when this format fails
-    } formats[] = {{D3DFMT_R5G6B5, "r5g6b5 not available for %s, trying x1r5g5b5..."},
-                   {D3DFMT_X1R5G5B5, "x1r5g5b5 not available for %s, trying x8r8g8b8..."},
-                   {D3DFMT_X8R8G8B8, nullptr}};
+    } formats[] = {
+        {D3DFMT_R5G6B5, "RTSGameLevel::LoadTextures : r5g6b5 not available for %s, trying x1r5g5b5..."},
+        {D3DFMT_X1R5G5B5, "RTSGameLevel::LoadTextures : x1r5g5b5 not available for %s, trying x8r8g8b8..."},
+        {D3DFMT_X8R8G8B8, nullptr}};
     for (const auto& f : formats) {
         IDirect3DTexture8* texture = nullptr;
         if (SUCCEEDED(D3DXCreateTextureFromFileExA(device, path, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,
@@ -226,10 +227,8 @@ IDirect3DTexture8* RTSGameLevel::LoadWithFallback(IDirect3DDevice8* device, cons
             MemLogger::Add(tag, texture);
             return texture;
         }
-        if (f.next) {
-            Logger::OutputTextF("RTSGameLevel::LoadTextures : ");
-            Logger::OutputLineF(f.next, what);
-        }
+        // One call per line, so the other thread's lines cannot break into it.
+        if (f.next) Logger::OutputLineF(f.next, what);
     }
     Logger::OutputLineF("RTSGameLevel::LoadTextures : Couldn't create a %s", what);
     return nullptr;
