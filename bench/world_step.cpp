@@ -1,13 +1,17 @@
-// The world's fixed steps with a thousand objects of two sides facing each
-// other on the generated large map: the 0.02 s step (objects, effects and
-// shots in flight) and the low-frequency step (aiming, firing, orders).
+// The world's fixed steps with a thousand armed objects of two sides in a
+// running fight on the generated large map: the 0.02 s step (objects,
+// effects and shots in flight) and the low-frequency step (target searches,
+// aiming, firing, orders).
+#include "particles/cParticleEngine.h"
 #include "world/RTSGameLevel.h"
 #include "world/RTSGameObject.h"
 #include "world/RTSGameObjectManager.h"
+#include "world/RTSUnit.h"
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +19,14 @@
 namespace {
 
 constexpr int kObjects = 1000;
+// Empty rows between two bands of different ranges: more than the longest
+// range, so every object's nearest enemy stays its own opponent.
+constexpr int kBandGap = 12;
+// Steps before timing: longer than the slowest weapon's reload, so every
+// weapon has fired and the shots in flight have reached their steady count.
+constexpr int kWarmUpSteps = 400;
+// First shots spread over this many 100 ms updates, the slowest reload.
+constexpr int kStaggerTicks = 41;
 
 // The data set of the build tree this benchmark was built in (<build>/bench/..).
 std::filesystem::path DataSetRoot() {
@@ -27,27 +39,84 @@ std::filesystem::path DataSetRoot() {
 alignas(16) unsigned char ownerTokens[2][16];
 RTSPlayer* Owner(int side) { return reinterpret_cast<RTSPlayer*>(&ownerTokens[side][0]); }
 
-// Places one object of the type with (x, y) its first tile, when its
-// footprint is free and dry.
-bool TryPlace(RTSGameLevel& level, int type, int x, int y, int side) {
-    RTSGameObjectManager& manager = *level.objectManager;
-    const TypeInfo* info = manager.GetInfo(type);
-    const auto x1 = static_cast<unsigned short>(x), y1 = static_cast<unsigned short>(y);
-    const auto x2 = static_cast<unsigned short>(x + info->dimensions.x);
-    const auto y2 = static_cast<unsigned short>(y + info->dimensions.y);
-    if (level.GetAreaTileStatus(x1, x2, y1, y2) || !level.IsDryArea(x1, x2, y1, y2, nullptr)) return false;
-    RTSGameObject* object = manager.CreateInstance(type);
-    if (!object) return false;
-    object->SetArea(x1, x2, y1, y2);
-    object->SetPos(x + info->dimensions.x / 2.0f, y + info->dimensions.y / 2.0f, 0.0f);
+// One object of a one-tile type on tile (x, y) facing the heading.
+RTSGameObject* Place(RTSGameLevel& level, int type, int x, int y, int side, float heading) {
+    RTSGameObject* object = level.objectManager->CreateInstance(type);
+    if (!object) return nullptr;
+    const auto tx = static_cast<unsigned short>(x), ty = static_cast<unsigned short>(y);
+    object->SetArea(tx, static_cast<unsigned short>(tx + 1), ty, static_cast<unsigned short>(ty + 1));
+    object->SetPos(x + 0.5f, y + 0.5f, 0.0f);
     object->SetPlayer(Owner(side));
+    object->direction = object->weapon_direction = object->desired_weapon_direction = heading;
     object->ready = true;
     level.AddObject(object);
+    return object;
+}
+
+void Discard(RTSGameLevel& level, RTSGameObject* object) {
+    level.RemoveObject(object);
+    level.objectManager->DeleteInstance(object);
+}
+
+// Two objects of the type on row y, `gap` tiles apart, each the other's
+// target, their first shots put off by a share of the stagger. False, with
+// nothing left behind, when a tile of the lane between them is taken or
+// wet, or either cannot see the other over the ground.
+bool PlaceDuel(RTSGameLevel& level, int type, int x, int y, int gap, bool mirrored, int stagger) {
+    const auto x1 = static_cast<unsigned short>(x), x2 = static_cast<unsigned short>(x + gap + 1);
+    const auto y1 = static_cast<unsigned short>(y), y2 = static_cast<unsigned short>(y + 1);
+    if (level.GetAreaTileStatus(x1, x2, y1, y2) || !level.IsDryArea(x1, x2, y1, y2, nullptr)) return false;
+    const int west = mirrored ? 1 : 0;
+    RTSGameObject* a = Place(level, type, x, y, west, 0.0f);
+    RTSGameObject* b = a ? Place(level, type, x + gap, y, 1 - west, 180.0f) : nullptr;
+    if (!b || !level.HasLineOfSight(a, b) || !level.HasLineOfSight(b, a)) {
+        if (b) Discard(level, b);
+        if (a) Discard(level, a);
+        return false;
+    }
+    a->SetTarget(b);
+    b->SetTarget(a);
+    // Reloads out of step, so the shots in flight hold a steady count rather
+    // than coming in volleys.
+    a->time_since_fire = -0.1f * static_cast<float>(stagger % kStaggerTicks);
+    b->time_since_fire = -0.1f * static_cast<float>((stagger + kStaggerTicks / 2) % kStaggerTicks);
+    // Units keep choosing their target themselves; buildings keep this one.
+    a->SetMode(RTSUnit::ENGAGE);
+    b->SetMode(RTSUnit::ENGAGE);
     return true;
 }
 
-// Side 0 west of the middle column, side 1 east of it, in rows two tiles
-// apart, with every armed type taking its turn.
+// Duels in rows two tiles apart, one band of rows per weapon range with the
+// two fighters range - 1 tiles apart, so that each stays where it stands
+// and fires at its nearest enemy as often as it can reload. Along a row the
+// duels alternate their sides, so that the nearest tile of a neighbouring
+// duel holds a friend.
+int PlaceArmies(RTSGameLevel& level, const std::map<int, std::vector<int>>& typesByRange, std::string* error) {
+    const int n = static_cast<int>(level.mapSize);
+    const int duels = kObjects / 2, bands = static_cast<int>(typesByRange.size());
+    int placed = 0, band = 0, y = 4;
+    for (const auto& [range, types] : typesByRange) {
+        const int gap = range - 1;
+        const int quota = (duels - placed) / (bands - band++);
+        int made = 0, next = 0;
+        for (; y < n - 4 && made < quota; y += 2) {
+            for (int slot = 0;; ++slot) {
+                const int x = 4 + slot * (gap + 2);
+                if (x + gap >= n - 4 || made == quota) break;
+                const int type = types[static_cast<size_t>(next) % types.size()];
+                if (PlaceDuel(level, type, x, y, gap, slot % 2 == 1, placed + made)) {
+                    ++made;
+                    ++next;
+                }
+            }
+        }
+        placed += made;
+        y += kBandGap;
+    }
+    if (placed < duels) *error = "the map had room for " + std::to_string(2 * placed) + " objects only";
+    return 2 * placed;
+}
+
 std::unique_ptr<RTSGameLevel> MakeWorld(std::string* error) {
     const std::filesystem::path root = DataSetRoot();
     if (!std::filesystem::exists(root / "data" / "maps" / "large.lev")) {
@@ -64,46 +133,54 @@ std::unique_ptr<RTSGameLevel> MakeWorld(std::string* error) {
     RTSGameObjectManager& manager = *level->objectManager;
     manager.RegisterPlayer(Owner(0), false);
     manager.RegisterPlayer(Owner(1), false);
-    std::vector<int> armed;
+    std::map<int, std::vector<int>> typesByRange;
     for (int t = 0; t < manager.GetNumTypes(); ++t) {
         TypeInfo* info = manager.GetInfo(t);
-        // Enough health that the count stays the same while it is measured.
+        // Damage is dealt, but nobody dies while it is measured.
         info->hp = 1 << 30;
-        if (!info->weapon.fire_type.empty()) armed.push_back(t);
+        const bool oneTile = info->dimensions.x == 1 && info->dimensions.y == 1;
+        // A range of 2 or less would leave no free tile for the shot to leave by.
+        if (!info->weapon.fire_type.empty() && oneTile && info->weapon.range > 2 && info->sight >= info->weapon.range)
+            typesByRange[info->weapon.range].push_back(t);
     }
-    if (armed.empty()) {
-        *error = "no armed types";
+    if (typesByRange.empty()) {
+        *error = "no armed one-tile types";
         return nullptr;
     }
-    const int n = static_cast<int>(level->mapSize), middle = n / 2;
-    int placed = 0, next = 0;
-    for (int y = 4; y < n - 8 && placed < kObjects; y += 2) {
-        for (int dx = 1; dx < middle - 8 && placed < kObjects; dx += 2) {
-            for (int side = 0; side < 2 && placed < kObjects; ++side) {
-                const int x = side == 0 ? middle - 1 - dx - 2 : middle + dx;
-                const int type = armed[static_cast<size_t>(next) % armed.size()];
-                if (TryPlace(*level, type, x, y, side)) {
-                    ++placed;
-                    ++next;
-                }
-            }
-        }
-    }
-    if (placed < kObjects) {
-        *error = "the map had room for " + std::to_string(placed) + " objects only";
-        return nullptr;
-    }
-    // Let the sides find each other and fill the air with shots.
-    for (int step = 0; step < 100; ++step) {
+    if (PlaceArmies(*level, typesByRange, error) < kObjects) return nullptr;
+    for (int step = 0; step < kWarmUpSteps; ++step) {
         if (step % 5 == 0) level->LowFrequencyUpdate();
         level->Update(0.02f);
     }
     return level;
 }
 
-void Report(benchmark::State& state, RTSGameLevel& level) {
+// Objects that have a living enemy as their target.
+int Engaged(RTSGameLevel& level) {
+    int count = 0;
+    for (const auto& [id, object] : level.objectManager->GetObjects()) {
+        RTSGameObject* target = object->GetTarget();
+        if (target && target->player != object->player) ++count;
+    }
+    return count;
+}
+
+// What the world held after each timed step, summed over the steps.
+struct Load {
+    double shots = 0;
+    double effects = 0;
+    void Add(const RTSGameLevel& level) {
+        shots += static_cast<double>(level.activeProjectiles.size());
+        if (level.particleEngine) effects += static_cast<double>(level.particleEngine->GetSystems().size());
+    }
+};
+
+// Shots in flight and running particle effects are averages over the steps.
+void Report(benchmark::State& state, RTSGameLevel& level, const Load& load) {
     state.counters["objects"] = level.objectManager->GetNumObjects();
-    state.counters["shots"] = static_cast<double>(level.activeProjectiles.size());
+    state.counters["engaged"] = Engaged(level);
+    state.counters["shots"] = benchmark::Counter(load.shots, benchmark::Counter::kAvgIterations);
+    state.counters["effects"] = benchmark::Counter(load.effects, benchmark::Counter::kAvgIterations);
 }
 
 void WorldStep(benchmark::State& state) {
@@ -114,16 +191,18 @@ void WorldStep(benchmark::State& state) {
         return;
     }
     int step = 0;
+    Load load;
     for (auto _ : state) {
-        // Keep the shots coming without timing the slow step.
+        // Keep the fight going without timing the slow step.
         if (++step % 5 == 0) {
             state.PauseTiming();
             level->LowFrequencyUpdate();
             state.ResumeTiming();
         }
         level->Update(0.02f);
+        load.Add(*level);
     }
-    Report(state, *level);
+    Report(state, *level, load);
 }
 BENCHMARK(WorldStep)->Unit(benchmark::kMicrosecond);
 
@@ -134,14 +213,16 @@ void LowFrequencyStep(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
+    Load load;
     for (auto _ : state) {
         level->LowFrequencyUpdate();
+        load.Add(*level);
         // The five fixed steps between two slow ones, untimed.
         state.PauseTiming();
         for (int i = 0; i < 5; ++i) level->Update(0.02f);
         state.ResumeTiming();
     }
-    Report(state, *level);
+    Report(state, *level, load);
 }
 BENCHMARK(LowFrequencyStep)->Unit(benchmark::kMicrosecond);
 
