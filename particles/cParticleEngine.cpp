@@ -88,25 +88,23 @@ cPEEmitter* cParticleEngine::NewEmitter() {
 cPEEmitter* cParticleEngine::Create(const std::string& typeName, float scale) {
     cParticleSystem& system = systems.emplace_back();
     cPEEmitter* emitter = system.Create(typeName, this, scale);
-    if (!emitter) systems.pop_back();
+    if (emitter)
+        live[emitter] = std::prev(systems.end());
+    else
+        systems.pop_back();
     return emitter;
 }
 
 void cParticleEngine::ReleaseSystem(cPEEmitter* emitter) {
-    if (!emitter) return;
-    for (auto it = systems.begin(); it != systems.end(); ++it) {
-        if (it->GetEmitter() != emitter) continue;
-        it->Release();
-        systems.erase(it);
-        return;
-    }
+    auto found = live.find(emitter);
+    if (found == live.end()) return;
+    found->second->Release();
+    systems.erase(found->second);
+    live.erase(found);
 }
 
 bool cParticleEngine::IsValidEmitter(cPEEmitter* emitter) const {
-    if (!emitter) return false;
-    for (const cParticleSystem& system : systems)
-        if (system.GetEmitter() == emitter) return true;
-    return false;
+    return emitter && live.count(emitter) != 0;
 }
 
 cPEType* cParticleEngine::GetType(const std::string& name) const {
@@ -130,6 +128,7 @@ void cParticleEngine::Frame(float dt) {
     }
     for (auto it = systems.begin(); it != systems.end();) {
         if (it->Frame(dt)) {
+            live.erase(it->GetEmitter());
             it->Release();
             it = systems.erase(it);
         } else {
@@ -239,5 +238,6 @@ void cParticleEngine::Release() {
     for (Batch* batch : {&alphaBatch, &additiveBatch}) *batch = Batch{};
     for (cParticleSystem& system : systems) system.Release();
     systems.clear();
+    live.clear();
     types.clear();
 }

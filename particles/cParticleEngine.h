@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class D3DClass;
@@ -92,5 +93,8 @@ private:
     IDirect3DTexture8* texture = nullptr;
     // Every emitter handed out, kept until the engine goes.
     std::deque<cPEEmitter> emitters;
+    // The running system of each live emitter: holders ask for every shot in
+    // every step, so the lookup must not walk the list.
+    std::unordered_map<const cPEEmitter*, std::list<cParticleSystem>::iterator> live;
     bool lockFailureLogged = false;
 };

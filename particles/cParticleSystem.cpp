@@ -59,14 +59,13 @@ bool cParticleSystem::Frame(float dt) {
     }
 
     boxMax = boxMin = Origin(*emitter);
-    for (auto it = particles.begin(); it != particles.end();) {
-        cParticle& p = *it;
+    // Survivors are moved down in place, which keeps their order of birth.
+    size_t kept = 0;
+    for (size_t i = 0; i < particles.size(); ++i) {
+        cParticle& p = particles[i];
         p.age += dt;
         const cPEStep state = p.current->GetState(p.age, &p.current);
-        if (state.alpha < 0.0f) {
-            it = particles.erase(it);
-            continue;
-        }
+        if (state.alpha < 0.0f) continue;
         const float move = state.speed * scale * dt;
         p.position.x += p.direction.x * move;
         p.position.y += p.direction.y * move;
@@ -75,8 +74,10 @@ bool cParticleSystem::Frame(float dt) {
         p.position.y += gravity * p.age * scale * dt;
         D3DXVec3Maximize(&boxMax, &boxMax, &p.position);
         D3DXVec3Minimize(&boxMin, &boxMin, &p.position);
-        ++it;
+        if (kept != i) particles[kept] = p;
+        ++kept;
     }
+    particles.resize(kept);
 
     return particles.empty() && age > type->longestEndTime && !type->anyForEver;
 }

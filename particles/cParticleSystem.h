@@ -4,7 +4,6 @@
 #include "particles/cPEType.h"
 #include "platform/d3dx8.h"
 
-#include <list>
 #include <string>
 #include <vector>
 
@@ -56,7 +55,8 @@ private:
     cPEEmitter* emitter = nullptr;  // storage kept by the engine
     cParticleEngine* engine = nullptr;
     cPEType* type = nullptr;
-    std::list<cParticle> particles;  // in order of birth
+    // In order of birth; a vector, since every step walks all of them.
+    std::vector<cParticle> particles;
     D3DXVECTOR3 boxMax{0, 0, 0};
     D3DXVECTOR3 boxMin{0, 0, 0};
     float scale = 1.0f;
