@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace platform::crt {
 
@@ -25,7 +26,67 @@ struct ThreadObject : HandleObject {
     DWORD exitCode = STILL_ACTIVE;
     pid_t tid = 0;
     int priority = THREAD_PRIORITY_NORMAL;
+    // Joined once finished, so a thread that was waited for has fully ended:
+    // its thread-local teardown never overlaps what the waiter does next,
+    // process exit included.
+    std::thread thread;
+    std::mutex joinMutex;
 };
+
+// Every thread that has not been joined yet. Holding them here means the last
+// reference to an object is never dropped on its own thread.
+struct ThreadRegistry {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<ThreadObject>> threads;
+
+    // Threads still running when the process ends go on as the system lets them.
+    ~ThreadRegistry() {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (auto& object : threads) {
+            if (IsFinished(*object)) Join(*object);
+            else if (object->thread.joinable()) object->thread.detach();
+        }
+    }
+
+    static bool IsFinished(ThreadObject& object) {
+        std::lock_guard<std::mutex> lock(object.mutex);
+        return object.finished;
+    }
+
+    // Only for a finished thread, which is past its start routine.
+    static void Join(ThreadObject& object) {
+        std::lock_guard<std::mutex> lock(object.joinMutex);
+        if (object.thread.joinable() && object.thread.get_id() != std::this_thread::get_id()) object.thread.join();
+    }
+
+    void Add(std::shared_ptr<ThreadObject> object) {
+        std::lock_guard<std::mutex> lock(mutex);
+        threads.push_back(std::move(object));
+    }
+
+    // Joins and forgets the finished threads (or just the one given).
+    void Reap(const ThreadObject* only = nullptr) {
+        std::vector<std::shared_ptr<ThreadObject>> done;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (size_t i = 0; i < threads.size();) {
+                if ((!only || threads[i].get() == only) && IsFinished(*threads[i])) {
+                    done.push_back(std::move(threads[i]));
+                    threads[i] = std::move(threads.back());
+                    threads.pop_back();
+                } else {
+                    ++i;
+                }
+            }
+        }
+        for (auto& object : done) Join(*object);
+    }
+};
+
+ThreadRegistry& Registry() {
+    static ThreadRegistry registry;
+    return registry;
+}
 
 // The object of the calling thread when CreateThread made it.
 thread_local std::shared_ptr<ThreadObject> selfObject;
@@ -74,9 +135,10 @@ HANDLE CreateThread(void*, size_t, LPTHREAD_START_ROUTINE start, LPVOID param, D
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    Registry().Reap();
     auto object = std::make_shared<ThreadObject>();
     try {
-        std::thread([object, start, param] {
+        object->thread = std::thread([object, start, param] {
             {
                 std::lock_guard<std::mutex> lock(object->mutex);
                 object->tid = gettid();
@@ -93,7 +155,7 @@ HANDLE CreateThread(void*, size_t, LPTHREAD_START_ROUTINE start, LPVOID param, D
                 object->finished = true;
             }
             object->changed.notify_all();
-        }).detach();
+        });
     } catch (const std::system_error&) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
@@ -103,6 +165,7 @@ HANDLE CreateThread(void*, size_t, LPTHREAD_START_ROUTINE start, LPVOID param, D
     object->changed.wait(lock, [&] { return object->started; });
     if (threadId) *threadId = (DWORD)object->tid;
     lock.unlock();
+    Registry().Add(object);
     return AddHandle(object);
 }
 
@@ -156,12 +219,12 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
     }
     std::unique_lock<std::mutex> lock(object->mutex);
     auto done = [&] { return object->finished; };
-    if (milliseconds == INFINITE) {
-        object->changed.wait(lock, done);
-        return WAIT_OBJECT_0;
-    }
-    return object->changed.wait_for(lock, std::chrono::milliseconds(milliseconds), done) ? WAIT_OBJECT_0
-                                                                                           : WAIT_TIMEOUT;
+    if (milliseconds == INFINITE) object->changed.wait(lock, done);
+    else if (!object->changed.wait_for(lock, std::chrono::milliseconds(milliseconds), done)) return WAIT_TIMEOUT;
+    lock.unlock();
+    Registry().Reap(object.get());
+    ThreadRegistry::Join(*object);  // a second waiter returns once the first has joined
+    return WAIT_OBJECT_0;
 }
 
 BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode) {

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
 #include <thread>
 
 namespace {
@@ -60,6 +63,36 @@ TEST(ThreadTest, ClosingTheHandleLeavesTheThreadRunning) {
     gate.open = true;
     while (gate.prioritySeen == -99) Sleep(1);
     EXPECT_EQ(gate.prioritySeen.load(), THREAD_PRIORITY_NORMAL);
+}
+
+// A thread whose thread-local teardown takes a while, as a graphics driver's may.
+struct SlowTeardown {
+    ~SlowTeardown() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
+};
+
+DWORD WINAPI EndSlowly(LPVOID p) {
+    thread_local SlowTeardown teardown;
+    (void)teardown;
+    static_cast<std::atomic<DWORD>*>(p)->store(GetCurrentThreadId());
+    return 0;
+}
+
+bool TaskExists(DWORD tid) { return std::filesystem::exists("/proc/self/task/" + std::to_string(tid)); }
+
+// Once a wait has seen a thread end, nothing of it runs on: whatever the waiter
+// does next, ending the process included, never overlaps its teardown.
+TEST(ThreadTest, WaitReturnsOnlyOnceTheThreadHasFullyEnded) {
+    for (DWORD timeout : {(DWORD)INFINITE, (DWORD)5000}) {
+        SCOPED_TRACE(timeout);
+        std::atomic<DWORD> tid{0};
+        HANDLE h = CreateThread(nullptr, 0, EndSlowly, &tid, 0, nullptr);
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(WaitForSingleObject(h, timeout), (DWORD)WAIT_OBJECT_0);
+        ASSERT_NE(tid.load(), 0u);
+        EXPECT_FALSE(TaskExists(tid));
+        EXPECT_EQ(WaitForSingleObject(h, 0), (DWORD)WAIT_OBJECT_0);  // a second wait is answered at once
+        EXPECT_TRUE(CloseHandle(h));
+    }
 }
 
 TEST(ThreadTest, CurrentThreadPriorityIsRemembered) {
