@@ -2,7 +2,11 @@
 // inputs give their log line and a clean refusal.
 #include "tests/world/level_fixture.h"
 
+#include "engine/Camera.h"
 #include "engine/Logger.h"
+#include "engine/terrain/QuadTree.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/Mutation.h"
 #include "world/RTSGameObject.h"
 #include "world/RTSGameObjectManager.h"
 
@@ -11,6 +15,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,7 +36,169 @@ std::vector<std::pair<long, long>> Locations(const RTSGameLevel& level) {
     return out;
 }
 
+std::string AsText(const terrain_test::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+terrain_test::Bytes AsBytes(const std::string& text) { return terrain_test::Bytes(text.begin(), text.end()); }
+
+// The header fields of a DDS file (after its magic): flags, height, width,
+// pitch, depth, mip count, the pixel format's size, flags, code, bit count and
+// masks, and the caps.
+terrain_test::MapLayout DdsLayout() {
+    terrain_test::MapLayout layout;
+    for (size_t at : {8, 12, 16, 20, 24, 28, 76, 80, 84, 88, 92, 96, 100, 104, 108, 112})
+        layout.fields.push_back({at, 4, false});
+    return layout;
+}
+
+// Seeded damage to a ground-texture list: its bytes, or its count line and
+// names set to values at the edge of what the reader takes, or whole lines
+// removed or repeated.
+std::string DamageTextureList(const std::string& good, std::mt19937& rng) {
+    auto pick = [&](size_t bound) { return std::uniform_int_distribution<size_t>(0, bound - 1)(rng); };
+    if (pick(4) == 0) return AsText(testsupport::Mutate(AsBytes(good), rng));
+    std::vector<std::string> lines;
+    std::istringstream in(good);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    static const char* const counts[] = {"0",  "-1",   "1",   "4",    "6",  "255", "256", "2147483648",
+                                         "99999999999999999999", "nan", "inf", "", "five", " 5", "+5", "5 extra"};
+    const std::string names[] = {std::string(300, 'a'),
+                                 "data\\Textures\\" + std::string(5000, 'b') + ".dds",
+                                 "/etc/passwd",
+                                 "C:\\Windows\\sand.dds",
+                                 "..\\..\\sand.dds",
+                                 "data\\..\\..\\..\\sand.dds",
+                                 "",
+                                 "data\\Textures",
+                                 "data\\maps\\small.col",
+                                 "data\\maps\\small.lev",
+                                 std::string("data\\Text") + '\0' + "ures\\sand.dds"};
+    const size_t changes = 1 + pick(3);
+    for (size_t c = 0; c < changes && !lines.empty(); ++c) {
+        const size_t at = pick(lines.size());
+        switch (pick(4)) {
+            case 0: lines[0] = counts[pick(std::size(counts))]; break;
+            case 1: lines[at] = names[pick(std::size(names))]; break;
+            case 2: lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at)); break;
+            default: lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), lines[at]); break;
+        }
+    }
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    return out;
+}
+
 }  // namespace
+
+// Seeded damage to the three files a level reads, the ground-texture list,
+// the map and its colour map, starting from the generated maps. A level that
+// loads draws a frame and answers its tile queries at the map's edges; one
+// that does not is left without a map. The sanitizer build shows that nothing
+// is read or written out of bounds.
+TEST_F(LevelTest, SeededDamageToItsFilesIsLoadedWholeOrRefused) {
+    ASSERT_NE(OpenWithDevice(), nullptr);
+    const std::string list = ReadBytes(folder.path / "data/Textures/Game Textures.dat");
+    struct Map {
+        terrain_test::Bytes lev, col;
+        terrain_test::MapLayout layout;
+    };
+    std::vector<Map> maps;
+    for (const char* name : {"small", "large"})
+        maps.push_back({AsBytes(ReadBytes(folder.path / "data/maps" / (std::string(name) + ".lev"))),
+                        AsBytes(ReadBytes(folder.path / "data/maps" / (std::string(name) + ".col"))), {}});
+    // Leaves of 32 steps, hills and water, every ground type.
+    terrain_test::MapShape hills;
+    hills.log2Map = 7;
+    hills.log2Leaf = 5;
+    hills.minZ = [](unsigned int bx, unsigned int by) { return -20.0f + 4.0f * static_cast<float>(bx + by); };
+    hills.height = [](unsigned int, unsigned int, unsigned int gx, unsigned int gy) {
+        return static_cast<uint8_t>((gx * 13 + gy * 7) % 64);
+    };
+    hills.ground = [](unsigned int gx, unsigned int gy) { return static_cast<uint8_t>((gx / 3 + gy / 5) % 5); };
+    maps.push_back({AsBytes(MapFileBytes(hills)), maps[0].col, {}});
+    for (Map& map : maps) map.layout = terrain_test::MapFileLayout(map.lev);
+    const terrain_test::MapLayout ddsLayout = DdsLayout();
+    std::mt19937 rng(1219);
+    const int rounds = testsupport::MutationRounds(30);
+    for (int round = 0; round < rounds; ++round) {
+        const int damaged = round % 3;  // 0 the map, 1 the list, 2 the colour map
+        const Map& map = maps[(round / 3) % maps.size()];
+        const std::string listBytes = damaged == 1 ? DamageTextureList(list, rng) : list;
+        const terrain_test::Bytes lev = damaged == 0 ? terrain_test::DamageMap(map.lev, map.layout, rng) : map.lev;
+        const terrain_test::Bytes col = damaged == 2 ? terrain_test::DamageMap(map.col, ddsLayout, rng) : map.col;
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        LogCapture roundLog("round-log.txt");  // each round's lines alone
+        folder.Write("list.dat", listBytes);
+        folder.Write("data/maps/hand.lev", AsText(lev));
+        folder.Write("data/maps/hand.col", AsText(col));
+
+        level = std::make_unique<RTSGameLevel>(nullptr, nullptr);
+        if (!level->D3DInit(d3d.get(), "list.dat", nullptr)) {
+            EXPECT_TRUE(roundLog.Has("RTSGameLevel :: D3DInit : Failed to load texture paths"));
+            continue;
+        }
+        // Every other round the damaged map replaces a good one.
+        const bool hadMap = round % 2 == 1 && level->LoadFromFile("small");
+        if (!level->LoadFromFile("hand")) {
+            Logger::OutputLine("");  // ends the open line
+            if (level->leafGrid) {
+                EXPECT_TRUE(hadMap) << "a refused header keeps the map there was, whole";
+                EXPECT_EQ(level->occupancy.size(), 64u * 64u);
+            } else {
+                EXPECT_TRUE(level->occupancy.empty());
+                EXPECT_TRUE(level->GetTileStatus(0, 0));
+            }
+            continue;
+        }
+        const size_t tiles = static_cast<size_t>(level->mapSize) * level->mapSize;
+        EXPECT_EQ(level->occupancy.size(), tiles);
+        EXPECT_EQ(level->searchNodes.size(), tiles);
+        EXPECT_EQ(level->leafObjects.size(), static_cast<size_t>(level->leavesPerSide) * level->leavesPerSide);
+        ASSERT_TRUE(level->OnLostDevice(0));
+        level->root->AddCamera();
+
+        // The middle of the map from above, at most 128 tiles across.
+        const float n = level->mapSize, s = level->vertexSpacing;
+        Camera camera;
+        const D3DXVECTOR3 eye(n * s / 2, n * s / 2, -std::min(n, 64.0f) * s), at(n * s / 2, n * s / 2, 0),
+            up(0, 1, 0);
+        D3DXMatrixLookAtLH(&camera.view, &eye, &at, &up);
+        camera.SetProjectionParameters(D3DX_PI / 2, 1.0f, 1.0f, 4.0f * n * s);
+        int triangles = 0, built = 0;
+        d3d->BeginScene(0);
+        level->Render(&camera, 0, triangles, built);
+        level->RenderWater(&camera, 0);
+        d3d->EndScene(0);
+        // Every leaf whose vertices fit the buffer draws two triangles per
+        // tile in its base pass.
+        const unsigned int m = level->leafSize + 1u;
+        const size_t copied = std::min<size_t>(level->visibleLeaves.size(), RTSGameLevel::BUFFER_CAPACITY / (2 * m * m));
+        EXPECT_GE(triangles, static_cast<int>(2 * level->leafSize * level->leafSize * copied));
+
+        const auto last = static_cast<unsigned short>(level->mapSize - 1);
+        const auto size = static_cast<unsigned short>(level->mapSize);
+        const unsigned short points[][2] = {{0, 0}, {last, 0}, {0, last}, {last, last}, {size, size}, {17, 33}};
+        D3DXVECTOR3 normal;
+        for (const auto& p : points) {
+            level->GetVertexHeight(p[0], p[1]);
+            EXPECT_LT(level->GetVertexGroundType(p[0], p[1]), std::max<int>(level->numGroundTextures, 1));
+            const float wx = p[0] * s + 0.5f * s, wy = p[1] * s + 0.25f * s;
+            level->GetHeight(wx, wy);
+            level->GetNormal(wx, wy, &normal);
+            level->IsWaterTile(p[0], p[1]);
+            EXPECT_EQ(level->GetTileStatus(p[0], p[1]), p[0] == size);
+            level->GetAreaTileStatus(p[0], static_cast<unsigned short>(p[0] + 2), p[1],
+                                     static_cast<unsigned short>(p[1] + 2));
+            level->IsDryArea(p[0], static_cast<unsigned short>(p[0] + 1), p[1], static_cast<unsigned short>(p[1] + 1),
+                             nullptr);
+            level->CountResourceTilesInArea(p[0], static_cast<unsigned short>(p[0] + 2), p[1],
+                                            static_cast<unsigned short>(p[1] + 2));
+        }
+        level->GetHeight(n * s - 1e-3f, n * s - 1e-3f);
+        level->GetNormal(n * s - 1e-3f, 0.0f, &normal);
+        level->pathFinder.CalculatePath(0, 0, last, last, nullptr, true);
+        if (HasFatalFailure()) return;
+    }
+}
 
 TEST_F(LevelTest, GeneratedMapLoadsWithLightTexturesColourMapPoolAndTypes) {
     ASSERT_TRUE(MakeLevel());

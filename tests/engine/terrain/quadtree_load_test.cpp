@@ -1,11 +1,16 @@
 #include "engine/terrain/GameLevelBase.h"
 
+#include "engine/Camera.h"
+#include "engine/terrain/MapFile.h"
+#include "engine/terrain/TerrainChunkData.h"
 #include "tests/engine/terrain/MapBytes.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 using namespace terrain_test;
@@ -41,6 +46,57 @@ void CountElements(const QuadTreeElement* e, int& nodes, int& leaves) {
 void PutU16At(Bytes& bytes, size_t at, uint16_t v) {
     bytes[at] = static_cast<uint8_t>(v);
     bytes[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+
+// The generated data set's ground-texture list has five entries.
+constexpr unsigned char DATA_SET_GROUND_TYPES = 5;
+
+// A whole map file read as the level reads it: header, light, then the tree.
+unsigned int LoadMapFile(GameLevelBase& level, const Bytes& bytes, unsigned char groundTypes) {
+    level.ShutDown();
+    File file = ReadStream(bytes);
+    LevFileHeader header;
+    D3DLIGHT8 light;
+    if (!LevFile::ReadHeader(file.get(), &header)) return 0;
+    level.Init(header.log2MapSize, header.log2LeafSize, header.vertexSpacing, header.textureScale);
+    if (!level.root || !LevFile::ReadLight(file.get(), &light)) return 0;
+    return level.LoadQuadTree(file.get(), groundTypes);
+}
+
+// Uses a loaded tree as a frame does: a camera's visibility test, then every
+// seen leaf built into a chunk whose vertices and index lists are copied.
+void DrawOnce(GameLevelBase& level, unsigned char groundTypes) {
+    level.root->AddCamera();
+    Camera camera;
+    camera.SetProjectionParameters(D3DX_PI / 2.0f, 1.0f, 0.5f, 400.0f);
+    camera.SetPos(-1.0f, level.mapSize * 0.5f, -10.0f);
+    camera.Update(0);
+    D3DXMATRIX world;
+    D3DXMatrixScaling(&world, level.vertexSpacing, level.vertexSpacing, 1.0f);
+    std::vector<QuadTreeLeaf*> visible;
+    level.root->TestVisibility(&camera, &world, 0.9999f, &visible, level.vertexSpacing);
+    TerrainChunkData chunk(level.leafSize, groundTypes);
+    std::vector<TERRAIN_FVF_VERTEX1> vertices(2 * 65 * 65);
+    std::vector<uint16_t> indices(6 * 64 * 64 * 2);
+    for (const QuadTreeLeaf* leaf : visible) {
+        ASSERT_TRUE(chunk.Build(&level, static_cast<unsigned short>(leaf->x / level.leafSize),
+                                static_cast<unsigned short>(leaf->y / level.leafSize)));
+        for (unsigned int l = 0; l < chunk.levelCount; ++l) {
+            ASSERT_EQ(chunk.CopyVertexData(vertices.data(), 0, l, true, 0), 2 * ((chunk.size >> l) + 1) *
+                                                                                 ((chunk.size >> l) + 1));
+            for (unsigned int g = 0; g < groundTypes; ++g)
+                for (bool blend : {false, true}) {
+                    const unsigned int count = 3 * chunk.ListTriangles(l, static_cast<unsigned char>(g), blend);
+                    ASSERT_LE(count, indices.size());
+                    ASSERT_EQ(chunk.CopyIndexData(indices.data(), 0, l, static_cast<unsigned char>(g), blend), count);
+                }
+        }
+    }
+}
+
+Bytes ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace
@@ -171,6 +227,46 @@ TEST(QuadTreeLoad, DamagedTreesAreRefused) {
         GameLevelBase level;
         EXPECT_EQ(LoadLevel(level, shape, bytes, 3), 0u);
         EXPECT_TRUE(log.Has(c.line)) << "log: " << (log.Lines().empty() ? "" : log.Lines().back());
+    }
+}
+
+// Seeded damage to whole map files, the generated one and hand-made ones:
+// whatever loads is drawn once; the rest is refused with 0. The sanitizer
+// build shows that nothing is read or written out of bounds.
+TEST(QuadTreeLoad, SeededDamageIsLoadedWholeOrRefused) {
+    LogCapture log;
+    // 2 x 2 leaves of 16 steps, and of 64.
+    auto mapFile = [](const MapShape& shape) {
+        return WriteAll([&](FILE* f) {
+            D3DLIGHT8 light{};
+            light.Type = D3DLIGHT_DIRECTIONAL;
+            EXPECT_TRUE(LevFile::WriteHeader(f, LevFile::MakeHeader(1, static_cast<uint8_t>(shape.log2Map),
+                                                                    static_cast<uint8_t>(shape.log2Leaf), 1.0f,
+                                                                    0.33f)));
+            EXPECT_TRUE(LevFile::WriteLight(f, light));
+            const Bytes tree = TreeBytes(shape);
+            EXPECT_EQ(fwrite(tree.data(), 1, tree.size(), f), tree.size());
+        });
+    };
+    MapShape large = TwoByTwo();
+    large.log2Map = 7;
+    large.log2Leaf = 6;
+    const Bytes handMade = mapFile(TwoByTwo()), largeLeaves = mapFile(large);
+    const Bytes generated = ReadFileBytes(TESS_DATA_SET_DIR "/data/maps/small.lev");
+    ASSERT_FALSE(generated.empty());
+    std::mt19937 rng(20261219);
+    const int rounds = testsupport::MutationRounds(300);
+    for (const Bytes* good : {&handMade, &largeLeaves, &generated}) {
+        const MapLayout layout = MapFileLayout(*good);
+        GameLevelBase level;
+        ASSERT_GT(LoadMapFile(level, *good, DATA_SET_GROUND_TYPES), 0u);
+        DrawOnce(level, DATA_SET_GROUND_TYPES);
+        for (int round = 0; round < rounds; ++round) {
+            const Bytes bytes = DamageMap(*good, layout, rng);
+            SCOPED_TRACE(testing::Message() << "round " << round << " of " << bytes.size() << " bytes");
+            if (LoadMapFile(level, bytes, DATA_SET_GROUND_TYPES) > 0) DrawOnce(level, DATA_SET_GROUND_TYPES);
+            if (HasFatalFailure()) return;
+        }
     }
 }
 
