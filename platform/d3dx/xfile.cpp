@@ -5,6 +5,7 @@
 // to its right-handed convention is undone on import.
 #include "platform/d3dx/files.h"
 #include "platform/d3dx/mesh.h"
+#include "platform/d3dx/xcheck.h"
 #include "platform/d3dx/xtext.h"
 #include "platform/d3dx/xzip.h"
 
@@ -236,6 +237,8 @@ HRESULT D3DXLoadMeshFromX(const char* fileName, DWORD options, IDirect3DDevice8*
         if (!platform::d3dx::PrepareTextX(std::string(bytes.begin(), bytes.end()), &text)) return D3DXERR_INVALIDDATA;
         bytes.assign(text.begin(), text.end());
     }
+    // The importer trusts the file's counts and token lengths.
+    if (!platform::d3dx::XFileFitsItself(bytes.data(), bytes.size())) return D3DXERR_INVALIDDATA;
 
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFileFromMemory(

@@ -471,6 +471,72 @@ TEST_F(D3DXMeshTest, FailuresLeaveTheOutputsEmpty) {
     }
 }
 
+// Files the importer would act on unchecked: each is refused with every output
+// empty, before it can allocate by a count, read past the file or crash.
+TEST_F(D3DXMeshTest, BrokenFilesAreRefusedBeforeTheImporterSeesThem) {
+    auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        EXPECT_NE(std::string::npos, at) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    const std::string cube = kCube;
+    const size_t list = cube.find("    MeshMaterialList {"), listEnd = cube.find("\n    }\n", list) + 7;
+    auto binaryTriangle = [](uint32_t vertices, const std::string& texture) {
+        BinaryX x;
+        x.Name("Frame"), x.Name("F"), x.Open();
+        x.Name("FrameTransformMatrix"), x.Open(), x.Floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}), x.Close();
+        x.Name("Mesh"), x.Name("M"), x.Open(), x.Ints({vertices}), x.Floats({0, 0, 0, 1, 0, 0, 0, 1, 0});
+        x.Ints({1, 3, 0, 1, 2});
+        x.Name("MeshMaterialList"), x.Open(), x.Ints({1, 1, 0});
+        x.Name("Material"), x.Open(), x.Floats({1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0});
+        x.Name("TextureFilename"), x.Open(), x.bytes += texture, x.Close();
+        x.Close(), x.Close(), x.Close(), x.Close();
+        return x.bytes;
+    };
+    auto stringToken = [](uint32_t length, const std::string& chars) {
+        BinaryX x;
+        x.Word(2), x.Dword(length), x.bytes += chars, x.Word(20);
+        return x.bytes.substr(16);
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+    } broken[] = {
+        // The importer reserves room for every vertex before reading one.
+        {"text_vertex_count", "xof 0303txt 0032\nMesh M { 4000000000; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; "
+                              "1; 3;0,1,2;; }\n"},
+        {"binary_vertex_count", binaryTriangle(0xFFFFFFF0u, stringToken(1, "a"))},
+        // A string length with the top bit set is copied from past the file.
+        {"binary_string_length", binaryTriangle(3, stringToken(0x80000000u, "a.dds"))},
+        // A corner equal to the vertex count is kept and read past the vertices.
+        {"corner_at_vertex_count", replaced(cube, "4;3,7,6,2;;", "4;3,7,6,8;;")},
+        // A normal corner past the normals is read from far outside them.
+        {"normal_corner_past_normals", replaced(cube, "4;5,5,5,5;;", "4;5,5,5,100000000;;")},
+        // Faces name a material of a list that gives none.
+        {"material_list_without_materials",
+         "xof 0303txt 0032\nMesh M { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,2;; "
+         "MeshMaterialList { 1; 1; 0;; } }\n"},
+        // A second list's indices are taken for faces past the last one.
+        {"two_material_lists", cube.substr(0, listEnd) + cube.substr(list, listEnd - list) + cube.substr(listEnd)},
+    };
+    for (const auto& b : broken) {
+        SCOPED_TRACE(b.name);
+        WriteFile(std::string(b.name) + ".x", b.bytes);
+        mesh = reinterpret_cast<ID3DXMesh*>(1);
+        materials = reinterpret_cast<ID3DXBuffer*>(1);
+        numMaterials = 7;
+        EXPECT_EQ(D3DXERR_INVALIDDATA, Load(std::string(b.name) + ".x"));
+        EXPECT_EQ(nullptr, mesh);
+        EXPECT_EQ(nullptr, materials);
+        EXPECT_EQ(0u, numMaterials);
+    }
+    mesh = nullptr, materials = nullptr;
+    // The same shapes undamaged still load.
+    WriteFile("binary_triangle.x", binaryTriangle(3, stringToken(5, "a.dds")));
+    ASSERT_EQ(D3D_OK, Load("binary_triangle.x"));
+    EXPECT_STREQ("a.dds", Materials()[0].pTextureFilename);
+}
+
 TEST_F(D3DXMeshTest, TheMeshHoldsItsDeviceUntilReleased) {
     WriteFile("Cube.x", kCube);
     dev.device->AddRef();
