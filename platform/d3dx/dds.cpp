@@ -14,8 +14,6 @@ constexpr uint32_t kSizeOfDescription = 124, kSizeOfPixelFormat = 32;
 constexpr uint32_t kFlagMipMapCount = 0x20000;
 constexpr uint32_t kPixelAlpha = 0x1, kPixelAlphaOnly = 0x2, kPixelFourCC = 0x4, kPixelRgb = 0x40, kPixelLuminance = 0x20000;
 constexpr uint32_t kCaps2CubeMap = 0x200, kCaps2Volume = 0x200000;
-// Larger sides than any device takes; also keeps every size sum far from overflowing.
-constexpr uint32_t kMaxSide = 16384;
 
 uint32_t U32(const uint8_t* p) { return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24; }
 
@@ -50,7 +48,7 @@ HRESULT ReadDds(const uint8_t* data, size_t size, DdsImage* image) {
     const uint32_t flags = U32(d + 4), height = U32(d + 8), width = U32(d + 12);
     const uint32_t mipCount = U32(d + 24), caps2 = U32(d + 108);
     const PixelFormat pf{U32(d + 76), U32(d + 80), U32(d + 84), U32(d + 88), U32(d + 92), U32(d + 96), U32(d + 100)};
-    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return D3DXERR_INVALIDDATA;
+    if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide) return D3DXERR_INVALIDDATA;
     if (caps2 & (kCaps2CubeMap | kCaps2Volume)) return D3DXERR_INVALIDDATA;
 
     UINT fullChain = 1;

@@ -24,6 +24,10 @@ struct MaskLayout {
     bool luminance;
 };
 
+// Larger sides than any device takes; also keeps every size sum read from a
+// file far from overflowing.
+constexpr uint32_t kMaxImageSide = 16384;
+
 // False for formats the loader does not read or write.
 bool IsKnownFormat(D3DFORMAT format);
 bool IsBlockFormat(D3DFORMAT format);

@@ -24,7 +24,40 @@ struct Source {
     std::vector<std::vector<uint8_t>> levels;
 };
 
+uint32_t LE(const std::vector<unsigned char>& b, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v |= (uint32_t)b[at + i] << (8 * i);
+    return v;
+}
+
+// SDL sizes its surface from the header before it reads a texel, so the
+// sides are checked first, and rows that SDL reads as they are stored (every
+// layout but run-length) must fit in the file.
+bool BmpSizeIsSound(const std::vector<unsigned char>& bytes) {
+    constexpr size_t kFileHeader = 14;
+    if (bytes.size() < kFileHeader + 16) return false;
+    const uint32_t infoSize = LE(bytes, kFileHeader, 4);
+    int64_t w, h;
+    uint32_t bits, compression = 0;
+    if (infoSize == 12) {  // the old core header: 16-bit sides
+        w = LE(bytes, 18, 2), h = LE(bytes, 20, 2), bits = LE(bytes, 24, 2);
+    } else {
+        if (bytes.size() < kFileHeader + 40) return false;
+        w = (int32_t)LE(bytes, 18, 4), h = (int32_t)LE(bytes, 22, 4), bits = LE(bytes, 28, 2);
+        compression = LE(bytes, 30, 4);
+    }
+    if (h < 0) h = -h;  // top-down
+    if (w < 1 || h < 1 || w > kMaxImageSide || h > kMaxImageSide) return false;
+    constexpr uint32_t kRunLength8 = 1, kRunLength4 = 2;
+    if (compression == kRunLength8 || compression == kRunLength4) return true;
+    const size_t afterHeaders = bytes.size() - kFileHeader - std::min<size_t>(infoSize, bytes.size() - kFileHeader);
+    // Rows are padded to 4 bytes; SDL does not insist on the last row's padding.
+    const uint64_t rowBytes = ((uint64_t)w * bits + 31) / 32 * 4;
+    return rowBytes * (uint64_t)(h - 1) + ((uint64_t)w * bits + 7) / 8 <= afterHeaders;
+}
+
 HRESULT ReadBmp(const std::vector<unsigned char>& bytes, Source* source) {
+    if (!BmpSizeIsSound(bytes)) return D3DXERR_INVALIDDATA;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), (int)bytes.size());
     SDL_Surface* loaded = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;
     if (!loaded) return D3DXERR_INVALIDDATA;

@@ -4,11 +4,15 @@
 #include "platform/d3dx/texture_format.h"
 #include "platform/d3dx8.h"
 #include "tests/support/HeadlessDevice.h"
+#include "tests/support/Mutation.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -68,12 +72,13 @@ std::string Repeat32(uint32_t v, int n) {
     return s;
 }
 
-// A bottom-up BMP: 24-bit texels given as 0xRRGGBB, or 8-bit indices into a palette.
-std::string Bmp(int w, int h, int bits, const std::vector<uint32_t>& texels, const std::vector<uint32_t>& palette = {}) {
-    const int rowBytes = ((w * bits / 8) + 3) & ~3;
-    const uint32_t offset = 14 + 40 + (uint32_t)palette.size() * 4;
+// A BMP with a 40-byte info header: the palette (0xRRGGBB), bit-field masks
+// (BI_BITFIELDS) and pixel bytes go in as given. A negative height is top-down.
+std::string BmpFile(int w, int h, int bits, uint32_t compression, const std::vector<uint32_t>& palette,
+                    const std::vector<uint32_t>& masks, const std::string& pixels) {
+    const uint32_t offset = 14 + 40 + (uint32_t)(masks.size() + palette.size()) * 4;
     std::string s = "BM";
-    Put32(&s, offset + rowBytes * h);
+    Put32(&s, offset + (uint32_t)pixels.size());
     Put32(&s, 0);
     Put32(&s, offset);
     Put32(&s, 40);
@@ -81,22 +86,34 @@ std::string Bmp(int w, int h, int bits, const std::vector<uint32_t>& texels, con
     Put32(&s, (uint32_t)h);
     Put16(&s, 1);
     Put16(&s, (uint16_t)bits);
-    for (uint32_t v : {0u, 0u, 2835u, 2835u, (uint32_t)palette.size(), 0u}) Put32(&s, v);
+    for (uint32_t v : {compression, (uint32_t)pixels.size(), 2835u, 2835u, (uint32_t)palette.size(), 0u}) Put32(&s, v);
+    for (uint32_t m : masks) Put32(&s, m);
     for (uint32_t c : palette) Put32(&s, c & 0xFFFFFF);
-    for (int y = h - 1; y >= 0; --y) {
-        std::string row;
+    return s + pixels;
+}
+
+// Uncompressed BMP rows, bottom row first unless top-down: texels of 24 or 32
+// bits given as 0xRRGGBB, 16-bit texels as they are stored, or palette indices
+// packed at 1, 4 or 8 bits.
+std::string Bmp(int w, int h, int bits, const std::vector<uint32_t>& texels, const std::vector<uint32_t>& palette = {},
+                bool topDown = false) {
+    const int rowBytes = ((w * bits + 31) / 32) * 4;
+    std::string pixels;
+    for (int i = 0; i < h; ++i) {
+        const int y = topDown ? i : h - 1 - i;
+        std::string row(rowBytes, '\0');
         for (int x = 0; x < w; ++x) {
             const uint32_t t = texels[y * w + x];
-            if (bits == 24) {
-                row += (char)(t & 0xFF), row += (char)((t >> 8) & 0xFF), row += (char)((t >> 16) & 0xFF);
+            if (bits >= 16) {
+                for (int b = 0; b < bits / 8; ++b) row[x * bits / 8 + b] = (char)(t >> (8 * b));
             } else {
-                row += (char)t;
+                const int bit = x * bits;
+                row[bit / 8] = (char)(row[bit / 8] | (t << (8 - bits - bit % 8)));
             }
         }
-        row.resize(rowBytes, '\0');
-        s += row;
+        pixels += row;
     }
-    return s;
+    return BmpFile(w, topDown ? -h : h, bits, 0, palette, {}, pixels);
 }
 
 // Tests run side by side in one working directory; each writes into a folder of its own.
@@ -130,6 +147,16 @@ protected:
         Drop();
         return D3DXCreateTextureFromFileExA(dev.device, (TestFolder() + "\\" + name).c_str(), w, h, mips, 0, format, pool,
                                             filter, D3DX_DEFAULT, key, &info, nullptr, &texture);
+    }
+    // A broken file is refused as invalid data, and no texture comes back.
+    void ExpectRefused(const std::string& name, const std::string& bytes) {
+        Write(name, bytes);
+        Drop();
+        IDirect3DTexture8* const unset = reinterpret_cast<IDirect3DTexture8*>(1);
+        IDirect3DTexture8* made = unset;
+        EXPECT_EQ(D3DXERR_INVALIDDATA, D3DXCreateTextureFromFileA(dev.device, (TestFolder() + "\\" + name).c_str(), &made));
+        EXPECT_EQ(nullptr, made);
+        if (made != unset) texture = made;
     }
     D3DSURFACE_DESC Desc(UINT level = 0) {
         D3DSURFACE_DESC d{};
@@ -325,10 +352,7 @@ TEST_F(D3DXTextureTest, BrokenDdsFilesAreRefusedBeforeAnyRead) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Write("broken.dds", c.bytes);
-        texture = reinterpret_cast<IDirect3DTexture8*>(1);
-        EXPECT_EQ(D3DXERR_INVALIDDATA, D3DXCreateTextureFromFileA(dev.device, (TestFolder() + "\\broken.dds").c_str(), &texture));
-        EXPECT_EQ(nullptr, texture);
+        ExpectRefused("broken.dds", c.bytes);
     }
     Write("good.dds", good);
     EXPECT_EQ(D3D_OK, Load("good.dds"));
@@ -358,10 +382,42 @@ TEST_F(D3DXTextureTest, BitmapsLoadThroughSDL) {
     EXPECT_EQ(D3DFMT_A8R8G8B8, Desc().Format);
     EXPECT_EQ(0xFF102030u, Texel(0, 0, 0));
     EXPECT_EQ(0x00000000u, Texel(0, 1, 0));
+}
 
-    Write("broken.bmp", Bmp(3, 2, 24, {0, 0, 0, 0, 0, 0}).substr(0, 40));
-    EXPECT_EQ(D3DXERR_INVALIDDATA, Load("broken.bmp"));
-    EXPECT_EQ(nullptr, texture);
+// A bitmap with the old 12-byte core header: 16-bit sides, no compression field.
+std::string CoreBmp(uint16_t w, uint16_t h, const std::string& pixels) {
+    std::string s = "BM";
+    Put32(&s, 26 + (uint32_t)pixels.size());
+    Put32(&s, 0);
+    Put32(&s, 26);
+    Put32(&s, 12);
+    for (uint16_t v : {w, h, (uint16_t)1, (uint16_t)24}) Put16(&s, v);
+    return s + pixels;
+}
+
+TEST_F(D3DXTextureTest, BrokenBitmapsAreRefusedBeforeTheirSidesAreAllocated) {
+    const std::string six = Texels32({0, 0, 0, 0, 0, 0});
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"cut in the header", Bmp(3, 2, 24, {0, 0, 0, 0, 0, 0}).substr(0, 40)},
+        // Sides taken from the header alone once had SDL ask for a 256 GiB surface.
+        {"262144 x 262144 over six texels", BmpFile(262144, 262144, 32, 0, {}, {}, six)},
+        {"top-down 262144 x 262144", BmpFile(262144, -262144, 32, 0, {}, {}, six)},
+        {"core header 65535 x 65535", CoreBmp(65535, 65535, six)},
+        // SDL made and cleared these 1 GiB surfaces before it found the rows missing.
+        {"16384 x 16384 over six texels", BmpFile(16384, 16384, 32, 0, {}, {}, six)},
+        {"16384 x 16384 marked as JPEG", BmpFile(16384, 16384, 32, 4, {}, {}, six)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectRefused("broken.bmp", c.bytes);
+    }
+    Write("core.bmp", CoreBmp(2, 1, std::string("\x01\x02\x03\x04\x05\x06\0\0", 8)));
+    ASSERT_EQ(D3D_OK, LoadEx("core.bmp", 0, 0, 1, D3DFMT_UNKNOWN));
+    EXPECT_EQ(0x030201u, Texel(0, 0, 0));
+    EXPECT_EQ(0x060504u, Texel(0, 1, 0));
 }
 
 TEST_F(D3DXTextureTest, ImageInfoWithoutATexture) {
@@ -400,6 +456,147 @@ TEST(D3DXTextureFormat, NearestFormatTheDeviceAccepts) {
     EXPECT_EQ(D3DFMT_A1R5G5B5, platform::d3dx::WithAlpha(D3DFMT_R5G6B5));
     EXPECT_EQ(D3DFMT_A4R4G4B4, platform::d3dx::WithAlpha(D3DFMT_X4R4G4B4));
     EXPECT_EQ(D3DFMT_DXT1, platform::d3dx::WithAlpha(D3DFMT_DXT1));
+}
+
+
+// Good files of every layout the loader takes: the data set's textures and
+// small ones of each pixel format, mip chain, odd size and bitmap layout.
+std::vector<std::pair<std::string, std::string>> GoodImageFiles() {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const char* name : {"artwork/splash1.dds", "artwork/font1.dds", "Textures/water.dds", "GFX/Part.dds",
+                             "Textures/sand.dds", "artwork/human_camo.dds", "artwork/thumbnails/human_hq.dds"}) {
+        std::ifstream in(std::string(TESS_DATA_SET_DIR) + "/data/" + name, std::ios::binary);
+        files.emplace_back(name, std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    const PixelFormat kL8{0x20000, 0, 8, 0xFF, 0, 0, 0}, kA8L8{0x20001, 0, 16, 0xFF, 0, 0, 0xFF00},
+        kA4L4{0x20001, 0, 8, 0x0F, 0, 0, 0xF0}, kA8{0x2, 0, 8, 0, 0, 0, 0xFF}, kR3G3B2{0x40, 0, 8, 0xE0, 0x1C, 0x03, 0},
+        kBGR{0x40, 0, 24, 0xFF, 0xFF00, 0xFF0000, 0};
+    const std::string bytes(4096, '\x5A');
+    auto dds = [&](const char* name, uint32_t w, uint32_t h, uint32_t mips, const PixelFormat& pf, size_t size) {
+        files.emplace_back(name, Dds(w, h, mips, pf, bytes.substr(0, size)));
+    };
+    dds("565", 2, 2, 1, k565, 8);
+    dds("1555 chain 3x5", 3, 5, 3, k1555, 2 * (15 + 2 + 1));
+    dds("4444", 4, 2, 1, k4444, 16);
+    dds("x4444 chain", 4, 4, 2, kX4444, 2 * (16 + 4));
+    dds("888 odd", 5, 3, 1, k888, 45);
+    dds("8888 full chain", 8, 8, 4, k8888, 4 * (64 + 16 + 4 + 1));
+    dds("x888", 3, 3, 1, kX888, 36);
+    dds("abgr chain", 4, 4, 2, kABGR, 4 * (16 + 4));
+    dds("bgr", 3, 2, 1, kBGR, 18);
+    dds("l8", 4, 4, 1, kL8, 16);
+    dds("a8l8", 2, 3, 1, kA8L8, 12);
+    dds("a4l4", 4, 1, 1, kA4L4, 4);
+    dds("a8", 4, 4, 1, kA8, 16);
+    dds("r3g3b2", 3, 3, 1, kR3G3B2, 9);
+    dds("dxt1 chain", 8, 8, 4, FourCC("DXT1"), 8 * (4 + 1 + 1 + 1));
+    dds("dxt3 odd", 5, 5, 1, FourCC("DXT3"), 16 * 4);
+    dds("dxt5 chain", 4, 4, 3, FourCC("DXT5"), 16 * 3);
+    const std::vector<uint32_t> colours = {0xFF0000, 0x00FF00, 0x0000FF, 0x123456, 0xFFFFFF, 0x000000,
+                                           0x7F7F7F, 0x808080, 0x010203, 0xFEFDFC, 0xABCDEF, 0x00FFFF,
+                                           0xFF00FF, 0x102030, 0x405060};
+    const std::vector<uint32_t> indices = {0, 1, 2, 3, 1, 0, 3, 2, 1, 1, 0, 0, 2, 3, 1, 0, 1, 0};
+    files.emplace_back("bmp 24", Bmp(3, 2, 24, colours));
+    files.emplace_back("bmp 24 top-down", Bmp(5, 3, 24, colours, {}, true));
+    files.emplace_back("bmp 32", Bmp(2, 2, 32, colours));
+    files.emplace_back("bmp 16", Bmp(3, 2, 16, {0x7C00, 0x03E0, 0x001F, 0x7FFF, 0x1234, 0}));
+    files.emplace_back("bmp 565 bit fields",
+                       BmpFile(2, 2, 16, 3, {}, {0xF800, 0x07E0, 0x001F}, Texels16({0xF800, 0x07E0, 0x001F, 0xFFFF})));
+    files.emplace_back("bmp 8 palette", Bmp(5, 3, 8, indices, {0x102030, 0xFF00FF, 0x00FF00, 0xFFFFFF}));
+    files.emplace_back("bmp 4 palette top-down", Bmp(9, 2, 4, indices, {0x102030, 0xFF00FF, 0x00FF00, 0xFFFFFF}, true));
+    files.emplace_back("bmp core header", CoreBmp(3, 2, std::string(24, '\x33')));
+    files.emplace_back("bmp 4 last row unpadded",
+                       Bmp(9, 2, 4, indices, {0x102030, 0xFF00FF, 0x00FF00, 0xFFFFFF}).substr(0, 54 + 16 + 8 + 5));
+    files.emplace_back("bmp 1 palette", Bmp(9, 2, 1, indices, {0x000000, 0xFFFFFF}));
+    // 4 x 2 in run-length 8-bit: a run, a literal run, end of line; a run, end of bitmap.
+    files.emplace_back("bmp rle8", BmpFile(4, 2, 8, 1, {0x102030, 0xFF00FF, 0x00FF00}, {},
+                                           std::string("\x02\x01\x00\x02\x00\x01\x00\x00\x04\x02\x00\x01", 12)));
+    return files;
+}
+
+// Every way the game and the tests ask for a texture, so that each path of
+// conversion, resizing and mip generation sees damaged files.
+HRESULT LoadAnyWay(IDirect3DDevice8* device, const std::string& path, int way, IDirect3DTexture8** texture) {
+    D3DXIMAGE_INFO info{};
+    switch (way % 6) {
+    case 0: return D3DXCreateTextureFromFileA(device, path.c_str(), texture);
+    case 1:  // the water texture
+        return D3DXCreateTextureFromFileExA(device, path.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,
+                                            D3DFMT_R5G6B5, D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_DEFAULT, 0, &info,
+                                            nullptr, texture);
+    case 2:  // GUI pictures
+        return D3DXCreateTextureFromFileExA(device, path.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, 1, 0, D3DFMT_UNKNOWN,
+                                            D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_FILTER_NONE, 0, &info, nullptr, texture);
+    case 3:
+        return D3DXCreateTextureFromFileExA(device, path.c_str(), 0, 0, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN,
+                                            D3DPOOL_MANAGED, D3DX_FILTER_POINT, D3DX_FILTER_POINT, 0xFF000000,
+                                            &info, nullptr, texture);
+    case 4:
+        return D3DXCreateTextureFromFileExA(device, path.c_str(), 7, 3, D3DX_DEFAULT, 0, D3DFMT_DXT5,
+                                            D3DPOOL_MANAGED, D3DX_FILTER_TRIANGLE, D3DX_DEFAULT, 0, &info, nullptr,
+                                            texture);
+    default:
+        if (FAILED(D3DXGetImageInfoFromFileA(path.c_str(), &info))) *texture = nullptr;
+        return D3DXCreateTextureFromFileExA(device, path.c_str(), 4, 4, 2, 0, D3DFMT_A8R8G8B8,
+                                            D3DPOOL_SYSTEMMEM, D3DX_FILTER_BOX, D3DX_FILTER_BOX, 0, &info, nullptr,
+                                            texture);
+    }
+}
+
+// A damaged file either loads into a texture whose every level can be read,
+// or fails and gives no texture; nothing in between, and no sanitizer report.
+TEST_F(D3DXTextureTest, DamagedFilesLoadOrAreRefused) {
+    const auto files = GoodImageFiles();
+    for (const auto& [name, good] : files) {
+        Write("good.img", good);
+        EXPECT_EQ(D3D_OK, Load("good.img")) << name;
+    }
+    std::mt19937 rng(1219);
+    const int rounds = testsupport::MutationRounds(450);
+    for (int round = 0; round < rounds; ++round) {
+        const auto& [name, good] = files[rng() % files.size()];
+        ASSERT_FALSE(good.empty()) << name;
+        testsupport::Bytes bytes(good.begin(), good.end());
+        if (round % 3 == 0) {
+            bytes = testsupport::Mutate(bytes, rng);
+        } else if (round % 3 == 1) {
+            // Large files: damage the headers and the first texels, keep the rest.
+            const size_t cut = std::min<size_t>(bytes.size(), 256);
+            testsupport::Bytes head = testsupport::Mutate(testsupport::Bytes(bytes.begin(), bytes.begin() + cut), rng);
+            head.insert(head.end(), bytes.begin() + cut, bytes.end());
+            bytes = std::move(head);
+        } else {
+            // One or two header fields (sides, counts, flags, masks, offsets) at values near their limits.
+            static const uint32_t edges[] = {0, 1, 2, 3, 4, 5, 8, 12, 15, 16, 24, 32, 40, 255, 256, 4095, 4096, 4097,
+                                             16383, 16384, 16385, 65535, 65536, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFE,
+                                             0xFFFFFFFF};
+            for (int k = 0; k < 1 + (int)(rng() % 2); ++k) {
+                const size_t at = 2 * (rng() % (std::min<size_t>(bytes.size(), 128) / 2));
+                const uint32_t value = edges[rng() % std::size(edges)];
+                for (size_t i = 0; i < (rng() % 2 ? 2u : 4u) && at + i < bytes.size(); ++i)
+                    bytes[at + i] = (unsigned char)(value >> (8 * i));
+            }
+        }
+        SCOPED_TRACE(name + " round " + std::to_string(round));
+        Write("damaged.img", std::string(bytes.begin(), bytes.end()));
+        Drop();
+        IDirect3DTexture8* made = reinterpret_cast<IDirect3DTexture8*>(1);
+        const HRESULT hr = LoadAnyWay(dev.device, TestFolder() + "\\damaged.img", round, &made);
+        if (FAILED(hr)) {
+            ASSERT_EQ(nullptr, made);
+            continue;
+        }
+        ASSERT_NE(nullptr, texture = made);
+        for (UINT level = 0; level < texture->GetLevelCount(); ++level) {
+            D3DSURFACE_DESC d{};
+            ASSERT_EQ(D3D_OK, texture->GetLevelDesc(level, &d));
+            ASSERT_LE(d.Width, 4096u);
+            ASSERT_LE(d.Height, 4096u);
+            D3DLOCKED_RECT r{};
+            ASSERT_EQ(D3D_OK, texture->LockRect(level, &r, nullptr, D3DLOCK_READONLY));
+            texture->UnlockRect(level);
+        }
+    }
 }
 
 }  // namespace
