@@ -35,11 +35,12 @@ uint32_t LE(const std::vector<unsigned char>& b, size_t at, int bytes) {
 // layout but run-length) must fit in the file.
 bool BmpSizeIsSound(const std::vector<unsigned char>& bytes) {
     constexpr size_t kFileHeader = 14;
-    if (bytes.size() < kFileHeader + 16) return false;
+    if (bytes.size() < kFileHeader + 4) return false;
     const uint32_t infoSize = LE(bytes, kFileHeader, 4);
     int64_t w, h;
     uint32_t bits, compression = 0;
     if (infoSize == 12) {  // the old core header: 16-bit sides
+        if (bytes.size() < kFileHeader + 12) return false;
         w = LE(bytes, 18, 2), h = LE(bytes, 20, 2), bits = LE(bytes, 24, 2);
     } else {
         if (bytes.size() < kFileHeader + 40) return false;
