@@ -114,6 +114,13 @@ private:
     bool atLineStart = true;
 };
 
+// A name as the log shows it: a damaged file can make a name line of any
+// length, and the 1024-character log line would lose what follows it.
+std::string LoggedName(const std::string& name) {
+    constexpr size_t kShown = 64;
+    return name.size() <= kShown ? name : name.substr(0, kShown) + "...";
+}
+
 bool ReadWholeFile(const char* path, std::string* text) {
     FILE* file = platform::OpenGameFile(path, "rb");
     if (!file) return false;
@@ -138,7 +145,8 @@ void cParticleEngine::ReadSettings(const char* settingsFile) {
 
     std::string name;
     while (in.NextNameLine(&name)) {
-        const char* n = name.c_str();
+        const std::string shown = LoggedName(name);
+        const char* n = shown.c_str();
         long long channels = 0;
         float gravity = 0.0f;
         if (!in.Int(&channels) || !in.Comma() || !in.Float(&gravity)) {

@@ -83,7 +83,7 @@ bool cParticleSystem::Frame(float dt) {
 }
 
 void cParticleSystem::Add(int count, cPEStep* firstKey) {
-    for (int n = 0; n < count; ++n) {
+    for (int n = 0; n < count && particles.size() < MAX_PARTICLES; ++n) {
         const int r1 = rand();
         const int r2 = rand();
         const int r3 = rand();

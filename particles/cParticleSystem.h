@@ -33,6 +33,11 @@ struct sParticle {
 
 class cParticleSystem {
 public:
+    // The most one frame's two batches can draw. A settings file of tiny
+    // intervals and endless lives would otherwise grow an effect without
+    // bound; births beyond this wait until particles die.
+    static constexpr size_t MAX_PARTICLES = 2000;
+
     cParticleSystem() = default;
     ~cParticleSystem();
     cParticleSystem(const cParticleSystem&) = delete;

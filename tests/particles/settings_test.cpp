@@ -131,19 +131,20 @@ struct BadType {
     std::string text;
     bool readingGoesOn;
     const char* logged;
+    std::string name = "Bad";
 };
 
 class RefusedTypeTest : public EngineTest, public ::testing::WithParamInterface<BadType> {};
 
 TEST_P(RefusedTypeTest, IsLeftOutAndLogged) {
     const BadType& bad = GetParam();
-    Load(TwoKeyType("Before", 1, 0.1f) + "Bad\n" + bad.text + TwoKeyType("After", 1, 0.1f));
+    Load(TwoKeyType("Before", 1, 0.1f) + bad.name + "\n" + bad.text + TwoKeyType("After", 1, 0.1f));
     EXPECT_NE(Type("Before"), nullptr);
-    EXPECT_EQ(Type("Bad"), nullptr);
+    EXPECT_EQ(Type(bad.name), nullptr);
     EXPECT_EQ(Type("After") != nullptr, bad.readingGoesOn);
     EXPECT_EQ(log.Count(bad.logged), 1u);
     // Nothing of the bad type can be started, and stepping what runs ends.
-    EXPECT_EQ(engine->Create("Bad", 1.0f), nullptr);
+    EXPECT_EQ(engine->Create(bad.name, 1.0f), nullptr);
     ASSERT_NE(engine->Create("Before", 1.0f), nullptr);
     for (int step = 0; step < 200; ++step) engine->Frame(0.02f);
     EXPECT_TRUE(engine->GetSystems().empty());
@@ -164,7 +165,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadType{"HugeKeyCount", "1, 0\n99999999999999999999, 1, 1, 0.1\n" + kKeys, false, "keys (at most"},
                       BadType{"WordForANumber", "1, 0\n2, soon, 1, 0.1\n" + kKeys, false, "no complete header"},
                       BadType{"NoGravity", "1\n2, 1, 1, 0.1\n" + kKeys, false, "no channel count and gravity"},
-                      BadType{"ShortKey", "1, 0\n2, 1, 1, 0.1\n0, 1, 1, 1, 1, 0\n", false, "is incomplete"}),
+                      BadType{"ShortKey", "1, 0\n2, 1, 1, 0.1\n0, 1, 1, 1, 1, 0\n", false, "is incomplete"},
+                      // A name line longer than a log line: the refusal must still be readable.
+                      BadType{"HugeName", "-3, 0\n", false, "has -3 channels", std::string(3000, 'N')}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -73,6 +73,21 @@ TEST_F(SystemsTest, AnEffectThatEmitsForEverRunsUntilReleased) {
     EXPECT_TRUE(engine->GetSystems().empty());
 }
 
+TEST_F(SystemsTest, AFloodingTypeIsHeldToWhatOneFrameCanDraw) {
+    // Every channel at the shortest interval, emitting for ever particles
+    // that live for ever: 12800 births a step, without end.
+    std::string flood = "Flood\n" + std::to_string(cPEType::MAX_CHANNELS) + ", 0\n";
+    for (int c = 0; c < cPEType::MAX_CHANNELS; ++c)
+        flood += "2, -1, " + std::to_string(c % 2) + ", 0.0001\n0, 1, 1, 1, 1, 0, 1\n1e30, 1, 1, 1, 1, 0, 1\n";
+    Load(flood);
+    cPEEmitter* emitter = Start("Flood", 1.0f);
+    ASSERT_NE(emitter, nullptr);
+    for (int step = 0; step < 300; ++step) engine->Frame(0.02f);
+    EXPECT_EQ(Particles(emitter), int(cParticleSystem::MAX_PARTICLES));
+    engine->ReleaseSystem(emitter);
+    EXPECT_TRUE(engine->GetSystems().empty());
+}
+
 TEST_F(SystemsTest, ParticlesStartAtTheEmitterAndMoveAlongTheirDirection) {
     // Speed 1000 on both keys: the random direction of at most 0.001 per axis
     // becomes up to one world unit per second.
