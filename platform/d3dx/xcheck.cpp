@@ -12,6 +12,8 @@ namespace {
 
 struct Stop {};  // the importer gives up here by itself: nothing further to check
 
+constexpr int kMaxFrameDepth = 1000;
+
 // Reads tokens and numbers as the importer does, so both agree on where each
 // count lies; every step that would leave the buffer ends the walk instead.
 class XWalk {
@@ -234,6 +236,9 @@ private:
         }
     }
     void Frame() {
+        // The importer reads frames inside frames by recursion; far deeper
+        // than any model nests them, it runs out of stack.
+        if (++frameDepth_ > kMaxFrameDepth) Refuse();
         Head();
         Children([this](const std::string& t) {
             if (t == "Frame") Frame();
@@ -242,6 +247,7 @@ private:
             else return false;
             return true;
         });
+        --frameDepth_;
     }
     // Corner lists of faces, every corner naming one of `bound` things.
     void Faces(uint32_t faces, uint32_t bound) {
@@ -386,6 +392,7 @@ private:
     const bool binary_;
     const size_t floatSize_;
     uint32_t count_ = 0;
+    int frameDepth_ = 0;
     bool fits_ = true;
 };
 

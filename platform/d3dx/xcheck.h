@@ -3,8 +3,9 @@
 // a count of vertices, faces, corners, normals or weights larger than the
 // rest of the file (it allocates by it before reading), a binary token whose
 // length runs past the end (it reads or skips past the buffer), a face
-// corner past the vertices or normals (it reads past them with it), and
-// faces naming a material of a list that gives none (it crashes).
+// corner past the vertices or normals (it reads past them with it), faces
+// naming a material of a list that gives none (it crashes), and frames
+// nested deep enough to exhaust its stack.
 #pragma once
 
 #include <cstddef>

@@ -3,12 +3,16 @@
 #include "engine/D3DClass.h"
 #include "platform/testing.h"
 #include "tests/engine/d3dclass_testdevice.h"
+#include "tests/support/Mutation.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -59,13 +63,13 @@ void WriteFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
-// A 4 x 4 uncompressed 32-bit DDS of one colour.
-void WriteTinyDds(const std::string& path, uint32_t argb) {
+// A size x size uncompressed 32-bit DDS of one colour.
+void WriteTinyDds(const std::string& path, uint32_t argb, uint32_t size = 4) {
     std::vector<uint32_t> words(32, 0);
     words[0] = 124;            // header size
     words[1] = 0x1007;         // caps, height, width, pixel format
-    words[2] = 4;              // height
-    words[3] = 4;              // width
+    words[2] = size;           // height
+    words[3] = size;           // width
     words[18] = 32;            // pixel format size
     words[19] = 0x41;          // RGB with alpha
     words[21] = 32;            // bits per pixel
@@ -77,7 +81,7 @@ void WriteTinyDds(const std::string& path, uint32_t argb) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write("DDS ", 4);
     file.write(reinterpret_cast<const char*>(words.data() + 0), 124);
-    for (int i = 0; i < 16; ++i) file.write(reinterpret_cast<const char*>(&argb), 4);
+    for (uint32_t i = 0; i < size * size; ++i) file.write(reinterpret_cast<const char*>(&argb), 4);
 }
 
 const char* kCube = "mesh-test-cube.x";
@@ -335,6 +339,56 @@ TEST_F(MeshHandlerTest, FailuresLeaveTheAdapterWithoutAMesh) {
     EXPECT_NE(mesh.GetMesh(0), nullptr);
     EXPECT_FALSE(mesh.OnLostDevice(MultiAdapterContainer<ID3DXMesh>::ALL_ADAPTERS));
     EXPECT_EQ(mesh.GetMesh(0), nullptr) << "every adapter's mesh released";
+}
+
+// Damaged mesh files, and hostile texture names in them: the handler loads
+// or refuses, draws what it loaded, and never opens a texture outside the
+// game's folder, however the file names it.
+TEST_F(MeshHandlerTest, DamagedFilesAndHostileTextureNames) {
+    // A texture that exists, but only an unsafe name reaches it; its size tells it apart.
+    const char* outside = "mesh-test-outside.dds";
+    WriteTinyDds(outside, 0xFFFF0000, 8);
+    const std::string absolute = std::filesystem::absolute(outside).string();
+    const std::string hostile[] = {absolute, std::string("mesh-test-sub/../") + outside,
+                                   std::string("..\\") + outside, std::string("C:") + outside,
+                                   std::string(3000, 'n') + ".dds", "", "mesh-test-sub\\..\\mesh-test-outside.dds"};
+    const std::string good = CubeText({MaterialBlock(0.8f, 0.2f, 0.1f, "mesh-test-missing.dds"),
+                                       MaterialBlock(0.1f, 0.9f, 0.3f, kTexture), MaterialBlock(0.3f, 0.3f, 0.9f, nullptr)});
+    std::mt19937 rng(1113);
+    const int rounds = testsupport::MutationRounds(120);
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        std::string text = good;
+        // Every texture name made hostile, then (most rounds) bytes damaged too.
+        for (const std::string name : {kTexture, "mesh-test-missing.dds"})
+            text.replace(text.find(name), name.size(), hostile[rng() % std::size(hostile)]);
+        if (round % 4 != 0) {
+            const testsupport::Bytes damaged = testsupport::Mutate(testsupport::Bytes(text.begin(), text.end()), rng);
+            text.assign(damaged.begin(), damaged.end());
+        }
+        WriteFile(kCube, text);
+
+        MeshHandler mesh;
+        mesh.OverrideTexturePath(2, round % 3 == 0 ? hostile[round % std::size(hostile)].c_str() : kTexture);
+        mesh.Load(kCube, d3d.get());
+        if (!mesh.OnLostDevice(0)) {
+            EXPECT_EQ(mesh.GetMesh(0), nullptr);
+            EXPECT_EQ(mesh.RenderSubset(0, 0, true), E_FAIL);
+            continue;
+        }
+        ASSERT_NE(mesh.GetMesh(0), nullptr);
+        for (DWORD i = 0; i < mesh.GetMaterialCount(); ++i) {
+            EXPECT_EQ(mesh.RenderSubset(0, (int)i, true), 1) << "subset " << i;
+            IDirect3DTexture8* texture = mesh.GetTexture(i, 0);
+            D3DSURFACE_DESC desc{};
+            if (texture) texture->GetLevelDesc(0, &desc);
+            EXPECT_NE(desc.Width, 8u) << "material " << i << " took the texture outside the game's folder";
+        }
+        D3DXMATRIX world;
+        D3DXMatrixIdentity(&world);
+        EXPECT_EQ(mesh.Render(world, 0, true), 1);
+    }
+    std::remove(outside);
 }
 
 }  // namespace

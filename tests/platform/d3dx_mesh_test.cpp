@@ -479,6 +479,11 @@ TEST_F(D3DXMeshTest, BrokenFilesAreRefusedBeforeTheImporterSeesThem) {
         EXPECT_NE(std::string::npos, at) << from;
         return at == std::string::npos ? text : text.replace(at, from.size(), to);
     };
+    auto repeated = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
     const std::string cube = kCube;
     const size_t list = cube.find("    MeshMaterialList {"), listEnd = cube.find("\n    }\n", list) + 7;
     auto binaryTriangle = [](uint32_t vertices, const std::string& texture) {
@@ -518,6 +523,10 @@ TEST_F(D3DXMeshTest, BrokenFilesAreRefusedBeforeTheImporterSeesThem) {
          "MeshMaterialList { 1; 1; 0;; } }\n"},
         // A second list's indices are taken for faces past the last one.
         {"two_material_lists", cube.substr(0, listEnd) + cube.substr(list, listEnd - list) + cube.substr(listEnd)},
+        // Frames inside frames, read by recursion until the stack runs out.
+        {"frames_nested_too_deep", "xof 0303txt 0032\n" + repeated("Frame {\n", 200000) +
+                                       "Mesh M { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,2;; }\n" +
+                                       repeated("}\n", 200000)},
     };
     for (const auto& b : broken) {
         SCOPED_TRACE(b.name);
