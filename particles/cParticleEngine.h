@@ -70,6 +70,9 @@ private:
         WORD nextVertex = 0;
     };
 
+    // A name as the log shows it: files can make names of any length, and
+    // the 1024-character log line would lose what follows them.
+    static std::string LoggedName(const std::string& name);
     // A fresh emitter record at an address no earlier effect had.
     cPEEmitter* NewEmitter();
     void ReadSettings(const char* settingsFile);

@@ -114,13 +114,6 @@ private:
     bool atLineStart = true;
 };
 
-// A name as the log shows it: a damaged file can make a name line of any
-// length, and the 1024-character log line would lose what follows it.
-std::string LoggedName(const std::string& name) {
-    constexpr size_t kShown = 64;
-    return name.size() <= kShown ? name : name.substr(0, kShown) + "...";
-}
-
 bool ReadWholeFile(const char* path, std::string* text) {
     FILE* file = platform::OpenGameFile(path, "rb");
     if (!file) return false;
@@ -132,6 +125,11 @@ bool ReadWholeFile(const char* path, std::string* text) {
 }
 
 }  // namespace
+
+std::string cParticleEngine::LoggedName(const std::string& name) {
+    constexpr size_t kShown = 64;
+    return name.size() <= kShown ? name : name.substr(0, kShown) + "...";
+}
 
 void cParticleEngine::ReadSettings(const char* settingsFile) {
     std::string text;

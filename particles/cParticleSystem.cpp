@@ -30,7 +30,7 @@ cPEEmitter* cParticleSystem::Create(const std::string& typeName, cParticleEngine
     cPEType* found = owner ? owner->GetType(typeName + "\n") : nullptr;
     if (!found) {
         Logger::OutputLineF("Particle Engine: cParticleSystem::Create - cPEType object '%s' not found.",
-                            typeName.c_str());
+                            cParticleEngine::LoggedName(typeName).c_str());
         return nullptr;
     }
     engine = owner;

@@ -112,6 +112,10 @@ TEST_F(EngineTest, AMissingFileLeavesNoTypesAndEveryEffectUnknown) {
     EXPECT_EQ(log.Count("could not open the particle settings file"), 1u);
     EXPECT_EQ(engine->Create("Explosion", 1.0f), nullptr);
     EXPECT_TRUE(log.Has("Particle Engine: cParticleSystem::Create - cPEType object 'Explosion' not found."));
+    // A fire type of any length from a unit definition: the line still says what happened.
+    EXPECT_EQ(engine->Create(std::string(3000, 'F'), 1.0f), nullptr);
+    EXPECT_TRUE(log.Has("Particle Engine: cParticleSystem::Create - cPEType object '" + std::string(64, 'F') +
+                        "...' not found."));
     EXPECT_TRUE(engine->GetSystems().empty());
 }
 
