@@ -458,7 +458,6 @@ TEST(D3DXTextureFormat, NearestFormatTheDeviceAccepts) {
     EXPECT_EQ(D3DFMT_DXT1, platform::d3dx::WithAlpha(D3DFMT_DXT1));
 }
 
-
 // Good files of every layout the loader takes: the data set's textures and
 // small ones of each pixel format, mip chain, odd size and bitmap layout.
 std::vector<std::pair<std::string, std::string>> GoodImageFiles() {
@@ -536,7 +535,7 @@ HRESULT LoadAnyWay(IDirect3DDevice8* device, const std::string& path, int way, I
                                             D3DPOOL_MANAGED, D3DX_FILTER_TRIANGLE, D3DX_DEFAULT, 0, &info, nullptr,
                                             texture);
     default:
-        if (FAILED(D3DXGetImageInfoFromFileA(path.c_str(), &info))) *texture = nullptr;
+        D3DXGetImageInfoFromFileA(path.c_str(), &info);
         return D3DXCreateTextureFromFileExA(device, path.c_str(), 4, 4, 2, 0, D3DFMT_A8R8G8B8,
                                             D3DPOOL_SYSTEMMEM, D3DX_FILTER_BOX, D3DX_FILTER_BOX, 0, &info, nullptr,
                                             texture);
@@ -573,7 +572,8 @@ TEST_F(D3DXTextureTest, DamagedFilesLoadOrAreRefused) {
             for (int k = 0; k < 1 + (int)(rng() % 2); ++k) {
                 const size_t at = 2 * (rng() % (std::min<size_t>(bytes.size(), 128) / 2));
                 const uint32_t value = edges[rng() % std::size(edges)];
-                for (size_t i = 0; i < (rng() % 2 ? 2u : 4u) && at + i < bytes.size(); ++i)
+                const size_t width = rng() % 2 ? 2 : 4;
+                for (size_t i = 0; i < width && at + i < bytes.size(); ++i)
                     bytes[at + i] = (unsigned char)(value >> (8 * i));
             }
         }
