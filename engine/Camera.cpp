@@ -30,6 +30,13 @@ void ReadProjectionAttribute(const TiXmlElement* element, const char* name, floa
     Logger::OutputLineF("Camera::ReadFromXMLFile : no valid '%s', keeping %g", name, *value);
 }
 
+bool IsFinite(const D3DXMATRIX& m) {
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            if (!std::isfinite(m.m[row][column])) return false;
+    return true;
+}
+
 }  // namespace
 
 Camera::Camera()
@@ -53,6 +60,9 @@ Camera::~Camera() = default;
 void Camera::RebuildProjection() { D3DXMatrixPerspectiveFovLH(&projection, fovy, aspect, znear, zfar); }
 
 void Camera::SetProjectionParameters(float newFovy, float newAspect, float newZNear, float newZFar) {
+    const struct {
+        float fovy, aspect, znear, zfar;
+    } before{fovy, aspect, znear, zfar};
     // Written as positive tests so that NaN is refused too.
     if (newFovy > 0.0f && newFovy < D3DX_PI)
         fovy = newFovy;
@@ -76,6 +86,19 @@ void Camera::SetProjectionParameters(float newFovy, float newAspect, float newZN
     } else {
         Logger::OutputLineF("Camera::SetProjectionParameters : invalid zfar %g for znear %g, keeping %g and %g",
                             newZFar, nearCandidate, znear, zfar);
+    }
+    // Each value may pass on its own and the matrix still overflow (a field
+    // of view or aspect near 0): the last finite projection stays.
+    D3DXMATRIX candidate;
+    D3DXMatrixPerspectiveFovLH(&candidate, fovy, aspect, znear, zfar);
+    if (!IsFinite(candidate)) {
+        Logger::OutputLineF("Camera::SetProjectionParameters : fovy %g, aspect %g, znear %g and zfar %g give no "
+                            "finite projection, keeping %g, %g, %g and %g",
+                            fovy, aspect, znear, zfar, before.fovy, before.aspect, before.znear, before.zfar);
+        fovy = before.fovy;
+        aspect = before.aspect;
+        znear = before.znear;
+        zfar = before.zfar;
     }
     RebuildProjection();
 }

@@ -17,19 +17,21 @@ void SetExactDoubleAttribute(TiXmlElement* element, const char* name, double val
     element->SetAttribute(name, text);
 }
 
-namespace {
-
-// A missing, malformed or non-finite value leaves the component as it was.
-void ReadComponent(const TiXmlElement* element, const char* name, float* component) {
+bool ReadSavedFloat(const TiXmlElement* element, const char* name, float* field) {
+    constexpr double kLimit = 1e30;
     double value;
-    if (element->QueryDoubleAttribute(name, &value) == TIXML_SUCCESS && std::isfinite(value))
-        *component = static_cast<float>(value);
+    // Written so that a NaN is refused too.
+    if (element->QueryDoubleAttribute(name, &value) != TIXML_SUCCESS || !(std::fabs(value) <= kLimit)) return false;
+    *field = static_cast<float>(value);
+    return true;
 }
 
+namespace {
+
 void ReadVector(const TiXmlElement* element, D3DXVECTOR3* v) {
-    ReadComponent(element, "x", &v->x);
-    ReadComponent(element, "y", &v->y);
-    ReadComponent(element, "z", &v->z);
+    ReadSavedFloat(element, "x", &v->x);
+    ReadSavedFloat(element, "y", &v->y);
+    ReadSavedFloat(element, "z", &v->z);
 }
 
 void WriteVector(TiXmlElement* parent, const char* name, const D3DXVECTOR3& v) {
@@ -41,14 +43,17 @@ void WriteVector(TiXmlElement* parent, const char* name, const D3DXVECTOR3& v) {
 }
 
 // A file may hold any four numbers; only a unit quaternion is a rotation.
+// The length is taken in double: the squares of large floats overflow.
 void MakeUnitRotation(D3DXQUATERNION* q) {
-    float length = D3DXQuaternionLength(q);
-    if (length < 1e-6f) {
+    const double x = q->x, y = q->y, z = q->z, w = q->w;
+    const double length = std::sqrt(x * x + y * y + z * z + w * w);
+    if (length < 1e-6) {
         Logger::OutputLineF("Updateable::ReadFromXMLFile : zero rotation read, using identity");
         D3DXQuaternionIdentity(q);
-    } else if (std::fabs(length - 1.0f) > 1e-5f) {
+    } else if (std::fabs(length - 1.0) > 1e-5) {
         Logger::OutputLineF("Updateable::ReadFromXMLFile : rotation of length %g normalised", length);
-        D3DXQuaternionNormalize(q, q);
+        *q = D3DXQUATERNION(static_cast<float>(x / length), static_cast<float>(y / length),
+                            static_cast<float>(z / length), static_cast<float>(w / length));
     }
 }
 
@@ -99,10 +104,10 @@ void Updateable::ReadFromXMLFile(TiXmlNode* node) {
         } else if (strcmp(name, "Velocity") == 0) {
             ReadVector(child, &velocity);
         } else if (strcmp(name, "Rotation") == 0) {
-            ReadComponent(child, "x", &rotation.x);
-            ReadComponent(child, "y", &rotation.y);
-            ReadComponent(child, "z", &rotation.z);
-            ReadComponent(child, "w", &rotation.w);
+            ReadSavedFloat(child, "x", &rotation.x);
+            ReadSavedFloat(child, "y", &rotation.y);
+            ReadSavedFloat(child, "z", &rotation.z);
+            ReadSavedFloat(child, "w", &rotation.w);
             MakeUnitRotation(&rotation);
         } else if (strcmp(name, "Omega") == 0) {
             ReadVector(child, &omega);

@@ -12,6 +12,10 @@ class TiXmlNode;
 // Writes a float-valued attribute with enough digits that reading it back
 // gives the same float, so saved poses survive any number of round trips.
 void SetExactDoubleAttribute(TiXmlElement* element, const char* name, double value);
+// Reads a float-valued attribute of a saved game into *field. A missing or
+// malformed value, or one beyond +-1e30 (a float, and what moves by it, stays
+// finite), keeps the field and gives false.
+bool ReadSavedFloat(const TiXmlElement* element, const char* name, float* field);
 
 class Updateable {
 public:

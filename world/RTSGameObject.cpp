@@ -44,17 +44,9 @@ void WriteId(TiXmlElement* element, const char* name, unsigned int value) {
     element->SetAttribute(name, text);
 }
 
-// A missing, malformed or non-finite value keeps the field.
-void ReadFloat(const TiXmlElement* element, const char* name, float* field) {
-    double value;
-    if (element->QueryDoubleAttribute(name, &value) == TIXML_SUCCESS && std::isfinite(value) &&
-        std::fabs(value) <= 1e30)
-        *field = static_cast<float>(value);
-}
-
 // The integer part of a coordinate; beyond a million million tiles (or no
 // number at all) it is held there, far off any map.
-long long TileOf(float value) {
+long long WideTileOf(float value) {
     constexpr long long kFar = 1000000000000LL;
     if (std::fabs(value) < static_cast<float>(kFar)) return static_cast<long long>(value);
     return value > 0 ? kFar : -kFar;
@@ -140,10 +132,10 @@ void RTSGameObject::ReadFromXMLFile(TiXmlNode* node) {
     element->QueryIntAttribute("health", &health);
     element->QueryIntAttribute("player", &player);
     ReadId(element, "target_id", &target_id);
-    ReadFloat(element, "direction", &direction);
-    ReadFloat(element, "weapon_direction", &weapon_direction);
-    ReadFloat(element, "desired_weapon_direction", &desired_weapon_direction);
-    ReadFloat(element, "time_since_fire", &time_since_fire);
+    ReadSavedFloat(element, "direction", &direction);
+    ReadSavedFloat(element, "weapon_direction", &weapon_direction);
+    ReadSavedFloat(element, "desired_weapon_direction", &desired_weapon_direction);
+    ReadSavedFloat(element, "time_since_fire", &time_since_fire);
     const char* typeName = element->Attribute("type");
     type = manager && typeName ? manager->GetType(typeName) : -1;
 
@@ -279,7 +271,7 @@ RTSGameObject* RTSGameObject::SearchForTarget() {
     if (!level || !info || level->mapSize == 0) return nullptr;
     // The position and the sight come from files: the window is worked out
     // in 64 bits, and only its part on the map bounds the scan.
-    const long long ox = TileOf(position.x), oy = TileOf(position.y);
+    const long long ox = WideTileOf(position.x), oy = WideTileOf(position.y);
     const long long sight = info->sight;
     const long long last = static_cast<long long>(level->mapSize) - 1;
     // Within the window each axis is at most sight tiles off.
@@ -328,6 +320,12 @@ bool RTSGameObject::TestRayIntersects(D3DXVECTOR3& origin, D3DXVECTOR3& rayDirec
     float u = 0, v = 0, distance = 0;
     if (FAILED(D3DXIntersect(mesh, &localOrigin, &localDirection, &hit, &face, &u, &v, &distance))) return false;
     return hit != FALSE;
+}
+
+unsigned short RTSGameObject::TileOf(float value) {
+    // Positions come from files: written so that a NaN falls outside too.
+    if (!(value > -1.0f && value < static_cast<float>(kNoTile))) return kNoTile;
+    return static_cast<unsigned short>(value);
 }
 
 float RTSGameObject::HeadingGap(float a, float b) {

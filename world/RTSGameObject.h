@@ -72,6 +72,11 @@ public:
     static void TurnTowards(float* heading, float wanted, float step);
     // The angle between two headings, 0 .. 180 degrees.
     static float HeadingGap(float a, float b);
+    // The tile number of a world coordinate, its integer part. A coordinate
+    // beyond the tile numbers (or no number at all) gives kNoTile.
+    static unsigned short TileOf(float value);
+    // The last tile number, off every map.
+    static constexpr unsigned short kNoTile = 65535;
 
     // Ids of new objects; 0 is never an object's id.
     static unsigned int NextObjectID;

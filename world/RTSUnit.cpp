@@ -31,9 +31,6 @@ constexpr float kPursuitSlackSq = 16.0f;
 // so that a zero vector gives 0 rather than a NaN.
 float Heading(float dx, float dy) { return static_cast<float>(std::atan2(dy, dx) * kRadiansToDegrees); }
 
-// The tile of a world coordinate: its integer part, as the level's tiles are numbered.
-unsigned short TileOf(float v) { return static_cast<unsigned short>(static_cast<int>(v)); }
-
 }  // namespace
 
 RTSUnit::RTSUnit(DirectSoundManager* sound, int objectType, RTSGameObjectManager* owner)
@@ -72,10 +69,7 @@ void RTSUnit::ReadFromXMLFile(TiXmlNode* node) {
     TiXmlElement* element = node->ToElement();
     if (!element) throw "This is not an RTSUnit Element";
 
-    double heading = 0;
-    if (element->QueryDoubleAttribute("desired_direction", &heading) == TIXML_SUCCESS && std::isfinite(heading) &&
-        std::fabs(heading) <= 1e30)
-        desired_direction = static_cast<float>(heading);
+    ReadSavedFloat(element, "desired_direction", &desired_direction);
     element->QueryIntAttribute("mode", &mode);
     element->QueryIntAttribute("squadron", &squadron);
     for (TiXmlNode* child = element->FirstChild(); child; child = child->NextSibling()) {
@@ -97,9 +91,12 @@ void RTSUnit::Update(float dt) {
     RTSGameLevel* level = GetLevel();
     if (!level) return;
     const unsigned short x = TileOf(position.x), y = TileOf(position.y);
+    // The last tile number has no tile after it to bound an area with.
+    const bool onGrid = x != kNoTile && y != kNoTile;
     const auto x2 = static_cast<unsigned short>(x + 1), y2 = static_cast<unsigned short>(y + 1);
     const bool sameTile = x == Area.X1 && y == Area.Y1;
-    if (sameTile || (!level->GetAreaTileStatus(x, x2, y, y2) && level->IsDryArea(x, x2, y, y2, nullptr))) {
+    if (onGrid &&
+        (sameTile || (!level->GetAreaTileStatus(x, x2, y, y2) && level->IsDryArea(x, x2, y, y2, nullptr)))) {
         ::Area old = Area;
         SetArea(x, x2, y, y2);
         // Also when the tile stays: this sets the unit on the ground.
@@ -195,7 +192,7 @@ bool RTSUnit::FollowPath() {
 
     desired_direction = Heading(next.x + 0.5f - position.x, next.y + 0.5f - position.y);
     const float gap = HeadingGap(desired_direction, direction);
-    const LONG ownX = static_cast<int>(position.x), ownY = static_cast<int>(position.y);
+    const LONG ownX = TileOf(position.x), ownY = TileOf(position.y);
     RTSGameLevel* level = GetLevel();
     const bool blocked = level->GetTileStatus(static_cast<unsigned short>(next.x), static_cast<unsigned short>(next.y)) &&
                          !(next.x == ownX && next.y == ownY);

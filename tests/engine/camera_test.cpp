@@ -1,11 +1,15 @@
 #include "engine/Camera.h"
 
+#include "tests/engine/xml_damage.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MathExpect.h"
+#include "tests/support/Mutation.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <cmath>
+#include <random>
 #include <string>
 
 namespace {
@@ -225,6 +229,15 @@ TEST(CameraProjection, InvalidValuesKeepThePresentOnesAndAreLogged) {
         {"fovy=\"wide\" aspect=\"2\" znear=\"2\" zfar=\"50\"",
          "Camera::ReadFromXMLFile : no valid 'fovy', keeping 1", 1, 2, 2, 50},
         {"aspect=\"2\" znear=\"2\" zfar=\"50\"", "Camera::ReadFromXMLFile : no valid 'fovy', keeping 1", 1, 2, 2, 50},
+        // Each value fits, but the matrix overflows: all four stay.
+        {"fovy=\"1e-45\" aspect=\"2\" znear=\"2\" zfar=\"50\"",
+         "Camera::SetProjectionParameters : fovy 1.4013e-45, aspect 2, znear 2 and zfar 50 give no finite projection, "
+         "keeping 1, 1.5, 1 and 100",
+         1, 1.5f, 1, 100},
+        {"fovy=\"0.5\" aspect=\"1e-45\" znear=\"2\" zfar=\"50\"",
+         "Camera::SetProjectionParameters : fovy 0.5, aspect 1.4013e-45, znear 2 and zfar 50 give no finite "
+         "projection, keeping 1, 1.5, 1 and 100",
+         1, 1.5f, 1, 100},
     };
     for (const auto& c : cases) {
         LogCapture log;
@@ -256,6 +269,62 @@ TEST(CameraProjection, ZFarMustLieBeyondTheNewZNear) {
     EXPECT_EQ(camera.znear, 1.0f);
     EXPECT_EQ(camera.zfar, 10.0f);
     EXPECT_TRUE(log.Has("Camera::SetProjectionParameters : invalid zfar 15 for znear 20, keeping 1 and 10"));
+}
+
+bool Finite(const D3DXMATRIX& m) {
+    for (int i = 0; i < 16; ++i)
+        if (!std::isfinite(m.m[i / 4][i % 4])) return false;
+    return true;
+}
+
+TEST(CameraXml, DamagedElementsAreReadOrRefusedCleanly) {
+    Camera good;
+    good.SetProjectionParameters(0.9f, 1.5f, 0.5f, 800.0f);
+    Updateable target;
+    target.SetPos(40.0f, 30.0f, -2.0f);
+    target.SetRot(0, 0.5f, 0);
+    target.SetVelocity(0.5f, 0, 0);
+    good.SetTarget(&target, true);
+    good.SetPos(-10, 0, -5);
+    good.SetRot(0.3f, 0, 0);
+    TiXmlDocument written;
+    written.LinkEndChild(new TiXmlElement("GameState"));
+    good.WriteToXMLFile(written.RootElement());
+    good.target = nullptr;
+    const std::string goodText = Print(written);
+
+    LogCapture log;
+    std::mt19937 rng(1110);
+    const int rounds = testsupport::MutationRounds(1500);
+    for (int round = 0; round < rounds; ++round) {
+        const std::string text = xmldamage::DamagedText(goodText, rng, "Camera");
+        TiXmlDocument doc;
+        doc.Parse(text.c_str());
+        TiXmlNode* node = doc.Error() || !doc.RootElement() ? nullptr : doc.RootElement()->FirstChild("Camera");
+        if (!node) continue;
+        Camera camera;
+        try {
+            camera.ReadFromXMLFile(node);
+        } catch (const char* message) {
+            const std::string thrown = message;
+            EXPECT_TRUE(thrown == "This is not an Camera Element" || thrown == "This is not an Updateable Node" ||
+                        thrown == "This is not an Updateable Element")
+                << thrown << "\n" << text;
+        }
+        EXPECT_TRUE(camera.fovy > 0 && camera.fovy < D3DX_PI && camera.aspect > 0 && camera.znear > 0 &&
+                    camera.zfar > camera.znear)
+            << text;
+        EXPECT_TRUE(Finite(camera.projection)) << text;
+        // As the in-game state runs it: the target moves, the camera follows.
+        for (int step = 0; step < 300; ++step) {
+            if (camera.target) camera.target->Update(0.02f);
+            camera.Update(0.02f);
+        }
+        camera.TestBoundaryBox(0, 64, 0, 64, -10, 10, nullptr);
+        TiXmlElement again("GameState");
+        camera.WriteToXMLFile(&again);
+        if (HasFailure()) break;
+    }
 }
 
 }  // namespace

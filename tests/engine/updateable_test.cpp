@@ -1,13 +1,16 @@
 #include "engine/Updateable.h"
 
+#include "tests/engine/xml_damage.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MathExpect.h"
+#include "tests/support/Mutation.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 
 namespace {
@@ -206,6 +209,30 @@ TEST(UpdateableXml, ReadsWhatIsThereAndKeepsTheRest) {
     EXPECT_FALSE(u.IsDirty());
 }
 
+TEST(UpdateableXml, ValuesBeyondAFloatKeepThePresentOnes) {
+    // Each read starts from position (1, 2, 3) and velocity (4, 5, 6).
+    struct Case {
+        const char* child;
+        D3DXVECTOR3 position, velocity;
+    } cases[] = {
+        {"<Position x=\"1e39\" y=\"-1e39\" z=\"1e30\"/>", {1, 2, 1e30f}, {4, 5, 6}},
+        {"<Position x=\"3.4e38\" y=\"-1.0000001e30\" z=\"1e308\"/>", {1, 2, 3}, {4, 5, 6}},
+        {"<Velocity x=\"-1e30\" y=\"3e38\" z=\"inf\"/>", {1, 2, 3}, {-1e30f, 5, 6}},
+    };
+    for (const auto& c : cases) {
+        Updateable u;
+        u.SetPos(1, 2, 3);
+        u.SetVelocity(4, 5, 6);
+        TiXmlDocument doc;
+        doc.Parse((std::string("<Updateable>") + c.child + "</Updateable>").c_str());
+        u.ReadFromXMLFile(doc.FirstChild());
+        EXPECT_EQ(u.Pos(), c.position) << c.child;
+        EXPECT_EQ(u.Vel(), c.velocity) << c.child;
+        u.Update(1.0f);
+        EXPECT_TRUE(std::isfinite(u.Pos().x) && std::isfinite(u.Pos().y) && std::isfinite(u.Pos().z)) << c.child;
+    }
+}
+
 TEST(UpdateableXml, ReadRotationBecomesAUnitQuaternion) {
     struct Case {
         const char* attributes;
@@ -216,6 +243,9 @@ TEST(UpdateableXml, ReadRotationBecomesAUnitQuaternion) {
         {"x=\"0\" y=\"0\" z=\"0\" w=\"0\"", {0, 0, 0, 1}, true},
         {"x=\"0\" y=\"0\" z=\"0\" w=\"2\"", {0, 0, 0, 1}, true},
         {"x=\"0.5\" y=\"0.5\" z=\"0.5\" w=\"0.5\"", {0.5f, 0.5f, 0.5f, 0.5f}, false},
+        // Components whose squares overflow a float still give a rotation.
+        {"x=\"0\" y=\"0\" z=\"1e30\" w=\"1e30\"", {0, 0, kR, kR}, true},
+        {"x=\"-1e30\" y=\"0\" z=\"0\" w=\"0\"", {-1, 0, 0, 0}, true},
     };
     for (const auto& c : cases) {
         LogCapture log;
@@ -227,6 +257,48 @@ TEST(UpdateableXml, ReadRotationBecomesAUnitQuaternion) {
         EXPECT_EQ(log.Count("Updateable::ReadFromXMLFile : ") > 0, c.logged) << c.attributes;
         D3DXMATRIX m = u.Rot();
         EXPECT_NEAR(D3DXMatrixfDeterminant(&m), 1.0f, 1e-5f) << c.attributes;
+    }
+}
+
+// A pose from a damaged file is finite and its rotation a unit quaternion,
+// whatever the file held; what the reader left may be stepped and written.
+void ExpectSoundPose(Updateable& u, const std::string& text) {
+    const D3DXVECTOR3 vectors[] = {u.Pos(), u.Vel(), u.Omega()};
+    for (const D3DXVECTOR3& v : vectors)
+        EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) << text;
+    EXPECT_NEAR(D3DXQuaternionLength(&u.Quat()), 1.0f, 1e-4f) << text;
+}
+
+TEST(UpdateableXml, DamagedElementsAreReadOrRefusedCleanly) {
+    Updateable good;
+    good.SetPos(12.5f, -3.25f, 7.0f);
+    good.SetRot(0.3f, 1.1f, -0.4f);
+    good.SetVelocity(1.0f, 2.0f, -0.5f);
+    good.SetAngularVelocity(0.0f, 0.0f, 0.7f);
+    TiXmlDocument written;
+    good.WriteToXMLFile(&written);
+    const std::string goodText = Print(written);
+
+    LogCapture log;
+    std::mt19937 rng(1109);
+    const int rounds = testsupport::MutationRounds(4000);
+    for (int round = 0; round < rounds; ++round) {
+        const std::string text = xmldamage::DamagedText(goodText, rng);
+        TiXmlDocument doc;
+        doc.Parse(text.c_str());
+        if (doc.Error() || !doc.RootElement()) continue;
+        Updateable u;
+        try {
+            u.ReadFromXMLFile(doc.RootElement());
+        } catch (const char* message) {
+            EXPECT_STREQ(message, "This is not an Updateable Node") << text;
+        }
+        ExpectSoundPose(u, text);
+        for (int step = 0; step < 300; ++step) u.Update(0.02f);
+        u.PosRot();
+        TiXmlDocument again;
+        u.WriteToXMLFile(&again);
+        if (HasFailure()) break;
     }
 }
 

@@ -1,10 +1,13 @@
 // A unit's mode changes and what they drop, and its saved-game element.
+#include "tests/support/Mutation.h"
+#include "tests/world/pathfinding/saved_world_fixture.h"
 #include "tests/world/unit_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <tinyxml.h>
 
+#include <functional>
 #include <string>
 
 using namespace unittest;
@@ -119,6 +122,79 @@ TEST_F(UnitState, ADeletedUnitTakesItsCursorWithIt) {
     Remove(unit);
     EXPECT_TRUE(paths->locations.empty());
     EXPECT_TRUE(paths->paths.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A unit's element as written, with its position and area as given.
+std::string UnitXml(int id, int mode, int target, const char* x, const char* y, const std::string& area) {
+    return "<RTSUnit mode=\"" + std::to_string(mode) + "\"><RTSGameObject id=\"" + std::to_string(id) +
+           "\" player=\"" + std::to_string(id % 2) + "\" health=\"100\" target_id=\"" + std::to_string(target) +
+           "\" type=\"Gunner\">" + area + "<Updateable><Position x=\"" + x + "\" y=\"" + y +
+           "\" z=\"0\" /></Updateable></RTSGameObject></RTSUnit>";
+}
+
+TEST_F(UnitState, UnitsReadOffTheTileNumbersStayOffTheMap) {
+    const struct {
+        const char* what;
+        std::string units;
+        int steps;
+        std::function<void()> check;
+    } cases[] = {
+        // Beyond tile 65535 the integer part once wrapped round onto the map.
+        {"a unit far beyond the right edge",
+         UnitXml(1, 0, 0, "65539.5", "10.5", ""), 5,
+         [this] {
+             EXPECT_FALSE(level->GetTileStatus(3, 10));
+             EXPECT_EQ(manager->GetObject(1)->Area.X2, 0);
+         }},
+        // Tile 65535 has no tile after it: its area once spanned the row.
+        {"a unit on the last tile number",
+         UnitXml(1, 0, 0, "-1.5", "5.5", "<Area X1=\"65535\" X2=\"65535\" Y1=\"5\" Y2=\"6\" />"), 5,
+         [this] {
+             EXPECT_FALSE(level->GetTileStatus(4, 5));
+             const ::Area& a = manager->GetObject(1)->Area;
+             EXPECT_LE(a.X2 - a.X1, 1);
+         }},
+        // It once got a path to the tile the wrapped number named.
+        {"a pursuer whose target is far beyond the right edge",
+         UnitXml(1, 0, 0, "65539.5", "10.5", "") +
+             UnitXml(2, RTSUnit::PURSUE, 1, "3.5", "3.5", "<Area X1=\"3\" X2=\"4\" Y1=\"3\" Y2=\"4\" />"),
+         6,
+         [this] {
+             EXPECT_EQ(paths->FindPathLocation(manager->GetUnit(2)), nullptr);
+             EXPECT_EQ(Speed(manager->GetUnit(2)), 0.0f);
+         }},
+        // The target's position is beyond what an int holds.
+        {"a pursuer whose target is beyond any integer",
+         UnitXml(1, 0, 0, "1e10", "10.5", "") +
+             UnitXml(2, RTSUnit::PURSUE, 1, "3.5", "3.5", "<Area X1=\"3\" X2=\"4\" Y1=\"3\" Y2=\"4\" />"),
+         6,
+         [this] { EXPECT_EQ(paths->FindPathLocation(manager->GetUnit(2)), nullptr); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TiXmlDocument doc;
+        doc.Parse(("<RTSGameObjectManager>" + c.units + "</RTSGameObjectManager>").c_str());
+        ASSERT_FALSE(doc.Error());
+        manager->ReadFromXMLFile(doc.RootElement());
+        ASSERT_NE(manager->GetUnit(1), nullptr);
+        Run(c.steps);
+        c.check();
+        while (!manager->GetObjects().empty()) Remove(manager->GetObjects().begin()->second);
+    }
+}
+
+using SavedObjects = savedworld::SavedWorldTest;
+
+// Damaged object elements (ids, types, owners, tiles, modes, targets and
+// health set to edge values or to one another's, elements missing, twice,
+// renamed or misplaced) are read or refused with a reader's text, leave
+// the level's indexes matching the objects, and can be played on.
+TEST_F(SavedObjects, DamagedObjectElementsAreReadOrRefusedAndPlayOn) {
+    RunDamageRounds("RTSGameObjectManager", 3117, testsupport::MutationRounds(30));
 }
 
 }  // namespace

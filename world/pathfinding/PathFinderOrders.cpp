@@ -28,7 +28,7 @@ namespace {
 // A unit's tile: the integer part of its position.
 POINT UnitTile(RTSUnit* unit) {
     const D3DXVECTOR3& p = unit->Pos();
-    return POINT{static_cast<LONG>(static_cast<int>(p.x)), static_cast<LONG>(static_cast<int>(p.y))};
+    return POINT{RTSGameObject::TileOf(p.x), RTSGameObject::TileOf(p.y)};
 }
 
 // Within a tenth of a tile of the tile's centre on both axes.

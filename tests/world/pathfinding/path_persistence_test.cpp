@@ -2,7 +2,9 @@
 // written again alike; paths that name tiles or points that do not exist,
 // and second paths of one id, are dropped with a log line.
 #include "tests/support/LogCapture.h"
+#include "tests/support/Mutation.h"
 #include "tests/world/pathfinding/path_fixture.h"
+#include "tests/world/pathfinding/saved_world_fixture.h"
 #include "world/pathfinding/PathFinder.h"
 
 #include <gtest/gtest.h>
@@ -236,3 +238,18 @@ TEST_F(PathsOnAMap, AnIdAtTheTopOfTheRangeStopsTheCounterAndNewOrdersFail) {
     EXPECT_EQ(finder->GetPath(2147483647)->GetNumPoints(), 1);
     EXPECT_EQ(log.Count("PathFinder::GeneratePath : ERROR - path id 2147483647 already taken"), 1u);
 }
+
+namespace {
+
+using SavedPaths = savedworld::SavedWorldTest;
+
+// Damaged path elements (points off the map, waypoints past the end or out
+// of order, cursors naming no unit, a building or no path, indices past the
+// end, counts of users that do not match, elements missing, twice, renamed
+// or misplaced) are read or refused with a reader's text, and the units
+// walk on without reading past a path or following a path that is gone.
+TEST_F(SavedPaths, DamagedPathElementsAreReadOrRefusedAndUnitsWalkOn) {
+    RunDamageRounds("PathFinder", 3111, testsupport::MutationRounds(30));
+}
+
+}  // namespace
