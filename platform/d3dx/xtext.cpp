@@ -1,6 +1,7 @@
 #include "platform/d3dx/xtext.h"
 
 #include <cctype>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -8,19 +9,25 @@ namespace platform::d3dx {
 
 namespace {
 
+// As large as any file the game reads.
+constexpr size_t kMaxPrepared = 256u * 1024 * 1024;
+
+// Offsets fit 32 bits: the text is never larger than kMaxPrepared.
 struct Token {
-    enum Kind { Name, Open, Close, Other } kind;
-    size_t begin, end;
+    enum Kind : uint8_t { Name, Open, Close, Other } kind;
+    uint32_t begin, end;
 };
 
 bool NameChar(char c) { return std::isalnum((unsigned char)c) || c == '_' || c == '-'; }
 
 // Splits the text into names, braces and everything else; strings, GUIDs
-// and comments are single tokens or skipped, so braces inside them do not count.
+// and comments are single tokens or skipped, so braces inside them do not
+// count. Runs of other characters (numbers and separators) are one token
+// each, so the list stays small next to the text.
 std::vector<Token> Tokenise(const std::string& s) {
     std::vector<Token> tokens;
-    size_t i = 0;
-    const size_t n = s.size();
+    uint32_t i = 0;
+    const uint32_t n = (uint32_t)s.size();
     while (i < n) {
         const char c = s[i];
         if (std::isspace((unsigned char)c)) {
@@ -32,16 +39,19 @@ std::vector<Token> Tokenise(const std::string& s) {
             ++i;
         } else if (c == '"' || c == '<') {
             const char close = c == '"' ? '"' : '>';
-            size_t j = i + 1;
+            uint32_t j = i + 1;
             while (j < n && s[j] != close) ++j;
             j = j < n ? j + 1 : n;
             tokens.push_back({Token::Other, i, j});
             i = j;
         } else if (std::isalpha((unsigned char)c) || c == '_') {
-            size_t j = i;
+            uint32_t j = i;
             while (j < n && NameChar(s[j])) ++j;
             tokens.push_back({Token::Name, i, j});
             i = j;
+        } else if (!tokens.empty() && tokens.back().kind == Token::Other && tokens.back().end == i &&
+                   s[tokens.back().begin] != '"' && s[tokens.back().begin] != '<') {
+            tokens.back().end = ++i;
         } else {
             tokens.push_back({Token::Other, i, i + 1});
             ++i;
@@ -87,6 +97,7 @@ std::string SpaceAfterCommas(const std::string& s) {
 }  // namespace
 
 bool PrepareTextX(const std::string& text, std::string* prepared) {
+    if (text.size() > kMaxPrepared) return false;
     const std::vector<Token> tokens = Tokenise(text);
     int balance = 0;
     for (const Token& t : tokens) {
@@ -122,43 +133,59 @@ bool PrepareTextX(const std::string& text, std::string* prepared) {
         k = close;
     }
 
+    // Run twice: first to size the result, which references to one long
+    // material could make any size, then to write it.
+    auto assemble = [&](std::string* out) {
+        size_t size = 0;
+        auto put = [&](size_t from, size_t length) {
+            if (out) out->append(text, from, length);
+            size += length;
+        };
+        auto putText = [&](const std::string& s) {
+            if (out) *out += s;
+            size += s.size();
+        };
+        size_t copied = 0;  // text offset up to which the input is in out
+        size_t next = 0;    // next removed range
+        size_t nextMesh = 0;
+        for (size_t k = 0; k < tokens.size(); ++k) {
+            if (nextMesh < meshes.size() && k == meshes[nextMesh].first) {
+                put(copied, tokens[k].begin - copied);
+                putText("Frame { ");
+                copied = tokens[k].begin;
+            }
+            if (nextMesh < meshes.size() && k == meshes[nextMesh].second) {
+                put(copied, tokens[k].end - copied);
+                putText(" }");
+                copied = tokens[k].end;
+                ++nextMesh;
+                continue;
+            }
+            if (next < removed.size() && k == removed[next].first) {
+                put(copied, tokens[k].begin - copied);
+                copied = tokens[removed[next].second].end;
+                k = removed[next].second;
+                ++next;
+                continue;
+            }
+            // A reference: "{ Name }" or "{ Name <guid> }".
+            if (tokens[k].kind != Token::Open || k + 2 >= tokens.size() || tokens[k + 1].kind != Token::Name) continue;
+            size_t close = k + 2;
+            if (tokens[close].kind == Token::Other && text[tokens[close].begin] == '<') ++close;
+            if (close >= tokens.size() || tokens[close].kind != Token::Close) continue;
+            auto found = materials.find(Text(text, tokens[k + 1]));
+            if (found == materials.end()) continue;
+            put(copied, tokens[k].begin - copied);
+            putText(found->second);
+            copied = tokens[close].end;
+            k = close;
+        }
+        put(copied, text.size() - copied);
+        return size;
+    };
+    if (assemble(nullptr) > kMaxPrepared) return false;
     std::string out;
-    size_t copied = 0;  // text offset up to which the input is in out
-    size_t next = 0;    // next removed range
-    size_t nextMesh = 0;
-    for (size_t k = 0; k < tokens.size(); ++k) {
-        if (nextMesh < meshes.size() && k == meshes[nextMesh].first) {
-            out.append(text, copied, tokens[k].begin - copied);
-            out += "Frame { ";
-            copied = tokens[k].begin;
-        }
-        if (nextMesh < meshes.size() && k == meshes[nextMesh].second) {
-            out.append(text, copied, tokens[k].end - copied);
-            out += " }";
-            copied = tokens[k].end;
-            ++nextMesh;
-            continue;
-        }
-        if (next < removed.size() && k == removed[next].first) {
-            out.append(text, copied, tokens[k].begin - copied);
-            copied = tokens[removed[next].second].end;
-            k = removed[next].second;
-            ++next;
-            continue;
-        }
-        // A reference: "{ Name }" or "{ Name <guid> }".
-        if (tokens[k].kind != Token::Open || k + 2 >= tokens.size() || tokens[k + 1].kind != Token::Name) continue;
-        size_t close = k + 2;
-        if (tokens[close].kind == Token::Other && text[tokens[close].begin] == '<') ++close;
-        if (close >= tokens.size() || tokens[close].kind != Token::Close) continue;
-        auto found = materials.find(Text(text, tokens[k + 1]));
-        if (found == materials.end()) continue;
-        out.append(text, copied, tokens[k].begin - copied);
-        out += found->second;
-        copied = tokens[close].end;
-        k = close;
-    }
-    out.append(text, copied, std::string::npos);
+    assemble(&out);
     *prepared = SpaceAfterCommas(out);
     return true;
 }

@@ -11,7 +11,8 @@
 
 namespace platform::d3dx {
 
-// False (and nothing prepared) when the braces do not balance: a cut file.
+// False (and nothing prepared) when the braces do not balance (a cut file),
+// or when the references would make it larger than any file the game reads.
 bool PrepareTextX(const std::string& text, std::string* prepared);
 
 }  // namespace platform::d3dx

@@ -523,6 +523,12 @@ TEST_F(D3DXMeshTest, BrokenFilesAreRefusedBeforeTheImporterSeesThem) {
          "MeshMaterialList { 1; 1; 0;; } }\n"},
         // A second list's indices are taken for faces past the last one.
         {"two_material_lists", cube.substr(0, listEnd) + cube.substr(list, listEnd - list) + cube.substr(listEnd)},
+        // Each reference to a material defined at the top is replaced by its
+        // definition: a long one referenced many times grows without bound.
+        {"material_references_without_bound",
+         "xof 0303txt 0032\nMaterial Big { 1.0;1.0;1.0;1.0;; 1.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { \"" +
+             std::string(1 << 20, 'b') + "\"; } }\nMesh M { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,2;; "
+             "MeshMaterialList { 1; 1; 0;; " + repeated("{ Big }", 1000) + " } }\n"},
         // Frames inside frames, read by recursion until the stack runs out.
         {"frames_nested_too_deep", "xof 0303txt 0032\n" + repeated("Frame {\n", 200000) +
                                        "Mesh M { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,2;; }\n" +
