@@ -1,13 +1,25 @@
 #include "world/RTSGameObjectManager.h"
 
 #include "engine/D3DClass.h"
+#include "platform/crt.h"
 #include "tests/engine/d3dclass_testdevice.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/Mutation.h"
+#include "tests/world/level_fixture.h"
+#include "tests/world/unit_fixture.h"
+#include "world/RTSUnit.h"
+#include "world/pathfinding/PathFinder.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -318,6 +330,250 @@ TEST_F(TypesTest, ATypeMadeFromAMeshHasUnitDefaults) {
     EXPECT_TRUE(manager->GetInfo(1)->mesh.GetOverrides().empty());
     EXPECT_TRUE(D3DXMatrixIsIdentity(&manager->GetInfo(1)->mesh.transform));
     EXPECT_EQ(manager->GetType(""), 0) << "an empty name finds the first nameless type";
+}
+
+// Damaged unit-definition files, each read by a fresh level: a file either
+// gives types or is refused with a log line, and the types it gives hold what
+// the reader promises and can be built and fought with for a few hundred
+// world steps.
+
+size_t Pick(std::mt19937& rng, size_t bound) {
+    return bound ? std::uniform_int_distribution<size_t>(0, bound - 1)(rng) : 0;
+}
+
+const char* const kElementNames[] = {"Tessarandel_Unit_List", "Tessarandel_Unit", "Tessarandel_Building",
+                                     "Tessarandel_Mine", "model_path", "texture_path", "thumbnail_path",
+                                     "dimensions", "stats", "weapon", "turret_subset",
+                                     "Tessarandel_Construction_Bindings", "Construction_Binding",
+                                     "Tessarandel_Building_Dependencies", "Building_Dependency", "junk"};
+const char* const kAttributeNames[] = {"name", "side", "path", "x", "y", "z", "hp", "speed", "sight", "buildtime",
+                                       "resource_cost", "mining_rate", "resource_storage", "self_destruct",
+                                       "self_destruct_damage", "fire_rate", "fire_damage", "fire_speed", "range",
+                                       "fire_type", "subset", "constructor", "constructible", "building",
+                                       "dependency"};
+
+std::string EdgeValue(std::mt19937& rng) {
+    static const char* const values[] = {"0", "-1", "1", "16", "17", "2147483647", "-2147483648", "99999999999",
+                                         "nan", "inf", "", "x", "1e9", "0x10", "Robot HQ", "Human Tank",
+                                         "..\\..\\outside.X", "/etc/passwd", "C:\\units.X",
+                                         "data\\models\\..\\..\\..\\x.X", "data\\artwork\\..",
+                                         // Folders, and game files of the wrong kind.
+                                         "data", "data\\artwork\\", "data\\human_unit_data.xml",
+                                         "data\\GFX\\Part.dds", "data\\models\\human_tank.X",
+                                         "data\\GFX\\PSSettings.txt"};
+    const size_t pick = Pick(rng, std::size(values) + 1);
+    return pick < std::size(values) ? values[pick] : std::string(3000, 'N');
+}
+
+void CollectElements(TiXmlNode* node, std::vector<TiXmlElement*>* out) {
+    for (TiXmlElement* child = node->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        out->push_back(child);
+        CollectElements(child, out);
+    }
+}
+
+bool Inside(const TiXmlNode* node, const TiXmlNode* ancestor) {
+    for (; node; node = node->Parent())
+        if (node == ancestor) return true;
+    return false;
+}
+
+// One to three kinds of damage to the document: elements removed, repeated,
+// renamed or moved elsewhere; attributes removed or set to edge values,
+// hostile paths and other types' names; runs of extra children, more than
+// any mesh has materials.
+std::string DamageStructure(const std::string& xml, std::mt19937& rng) {
+    TiXmlDocument doc;
+    doc.Parse(xml.c_str());
+    const int kinds = 1 + int(Pick(rng, 3));
+    for (int k = 0; k < kinds; ++k) {
+        std::vector<TiXmlElement*> elements;
+        CollectElements(&doc, &elements);
+        if (elements.empty()) break;
+        TiXmlElement* e = elements[Pick(rng, elements.size())];
+        switch (Pick(rng, 8)) {
+        case 0: e->Parent()->RemoveChild(e); break;
+        case 1: e->Parent()->InsertAfterChild(e, *e); break;
+        case 2: e->SetValue(kElementNames[Pick(rng, std::size(kElementNames))]); break;
+        case 3:
+        case 4: {
+            std::vector<std::string> own;
+            for (const TiXmlAttribute* a = e->FirstAttribute(); a; a = a->Next()) own.push_back(a->Name());
+            const std::string name = !own.empty() && Pick(rng, 2) ? own[Pick(rng, own.size())]
+                                                                  : kAttributeNames[Pick(rng, std::size(kAttributeNames))];
+            e->SetAttribute(name, EdgeValue(rng));
+            break;
+        }
+        case 5:
+            if (const TiXmlAttribute* a = e->FirstAttribute()) e->RemoveAttribute(a->Name());
+            break;
+        case 6: {
+            TiXmlElement* target = elements[Pick(rng, elements.size())];
+            if (Inside(target, e)) break;
+            target->InsertEndChild(*e);
+            e->Parent()->RemoveChild(e);
+            break;
+        }
+        default: {
+            const bool texture = Pick(rng, 2) != 0;
+            TiXmlElement extra(texture ? "texture_path" : "turret_subset");
+            extra.SetAttribute(texture ? "path" : "subset", texture ? "data\\artwork\\human_camo.dds" : "1");
+            for (size_t n = 1 + Pick(rng, 300); n > 0; --n) e->InsertEndChild(extra);
+            break;
+        }
+        }
+    }
+    TiXmlPrinter printer;
+    doc.Accept(&printer);
+    return printer.CStr();
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+class DamagedDefinitionsTest : public leveltest::LevelTest {
+protected:
+    static constexpr int kMapSize = 32;
+    static constexpr int kDryRows = 19;  // the map's pond starts at row 19
+
+    void TearDown() override {
+        level.reset();
+        roundLog.reset();
+        LevelTest::TearDown();
+    }
+
+    // A fresh level reads the damaged file, then its types are checked and used.
+    void Round(const std::string& text) {
+        level.reset();
+        roundLog.emplace(enginetest::PerTestFile("damaged-log", ".txt"));
+        folder.Write("three.dat", leveltest::kThreeTextures);
+        folder.Write("damaged.xml", text);
+        ASSERT_TRUE(MakeLevel("three.dat"));
+        ASSERT_TRUE(LoadShape(unittest::UnitMap()));
+        manager = level->objectManager;
+        manager->LoadUnitDefinitions("damaged.xml");
+        if (manager->GetNumTypes() == 0) {
+            EXPECT_GE(roundLog->Count("Could not load XML file") + roundLog->Count("couldn't find Tessarandel_Unit_List") +
+                          roundLog->Count("AddType : invalid XML node") + roundLog->Count("no name specified"),
+                      1u)
+                << "a file that gave no types says why";
+        }
+        manager->OnLostDevice(0);
+        ExpectSoundTypes();
+        PlaceAndFight();
+    }
+
+    // What the reader promises of every type, whatever the file held.
+    void ExpectSoundTypes() {
+        const int count = manager->GetNumTypes();
+        EXPECT_EQ(manager->GetInfo(count), nullptr);
+        for (int t = 0; t < count; ++t) {
+            const TypeInfo* info = manager->GetInfo(t);
+            ASSERT_NE(info, nullptr);
+            ASSERT_EQ(info->type, t);
+            EXPECT_GE(info->buildtime, 1) << info->name;
+            EXPECT_TRUE(info->dimensions.x >= 1 && info->dimensions.x <= 16) << info->name;
+            EXPECT_TRUE(info->dimensions.y >= 1 && info->dimensions.y <= 16) << info->name;
+            EXPECT_GE(info->sight, 0) << info->name;
+            EXPECT_GE(info->weapon.range, 0) << info->name;
+            for (int other : info->constructible) EXPECT_TRUE(other >= 0 && other < count) << info->name;
+            for (int other : info->dependencies) EXPECT_TRUE(other >= 0 && other < count) << info->name;
+            // Nothing outside the game's folders is read.
+            if (!platform::IsSafeGamePath(info->mesh.GetFileName().c_str())) {
+                EXPECT_EQ(info->mesh.GetMesh(0), nullptr) << info->name;
+            }
+            if (!platform::IsSafeGamePath(info->thumbnail_path.c_str())) {
+                EXPECT_EQ(info->thumbnail_textures.Get(0), nullptr) << info->name;
+            }
+            const std::vector<std::string>& overrides = info->mesh.GetOverrides();
+            for (DWORD m = 0; m < info->mesh.GetMaterialCount() && m < overrides.size(); ++m)
+                if (!platform::IsSafeGamePath(overrides[m].c_str())) {
+                    EXPECT_EQ(info->mesh.GetTexture(m, 0), nullptr) << info->name << " material " << m;
+                }
+        }
+    }
+
+    // Two objects of every type that fits on the dry rows, of two owners, side
+    // by side so they find each other; half the units sent across the map.
+    void PlaceAndFight() {
+        manager->RegisterPlayer(Owner(0), false);
+        manager->RegisterPlayer(Owner(1), false);
+        int x = 0, y = 0, rowHeight = 0, placed = 0;
+        std::vector<RTSUnit*> units;
+        std::vector<unsigned int> ids;
+        for (int t = 0; t < manager->GetNumTypes(); ++t) {
+            const TypeDimensions& size = manager->GetInfo(t)->dimensions;
+            for (int owner = 0; owner < 2; ++owner) {
+                if (x + size.x > kMapSize) x = 0, y += rowHeight, rowHeight = 0;
+                if (y + size.y > kDryRows) continue;
+                RTSGameObject* object = manager->CreateInstance(t);
+                ASSERT_NE(object, nullptr);
+                object->SetArea(static_cast<unsigned short>(x), static_cast<unsigned short>(x + size.x),
+                                static_cast<unsigned short>(y), static_cast<unsigned short>(y + size.y));
+                object->SetPos(x + size.x / 2.0f, y + size.y / 2.0f, 0.0f);
+                object->SetPlayer(Owner(owner));
+                level->AddObject(object);
+                if (auto* unit = dynamic_cast<RTSUnit*>(object)) units.push_back(unit);
+                ids.push_back(object->id);
+                x += size.x;
+                rowHeight = std::max(rowHeight, size.y);
+                ++placed;
+            }
+        }
+        EXPECT_TRUE(placed > 0 || manager->GetNumTypes() == 0);
+        PathFinder& paths = level->pathFinder;
+        for (size_t u = 0; u < units.size(); u += 2) {
+            const D3DXVECTOR3 at = units[u]->Pos();
+            const auto toX = static_cast<unsigned short>(kMapSize - 1 - int(at.x));
+            const auto toY = static_cast<unsigned short>(kDryRows - 1 - std::min(int(at.y), kDryRows - 1));
+            if (paths.GeneratePath(units[u], toX, toY)) {
+                paths.Activate(units[u]);
+                units[u]->SetMode(RTSUnit::MOVE);
+            }
+        }
+        for (int step = 0; step < 300; ++step) {
+            if (step % 5 == 0) level->LowFrequencyUpdate();
+            level->Update(0.02f);
+            // Some blow themselves up, with the blast their type gives.
+            if (step == 150)
+                for (size_t i = 0; i < ids.size(); i += 3)
+                    if (RTSGameObject* object = manager->GetObject(ids[i])) object->SelfDestruct();
+        }
+        for (const auto& [id, object] : manager->GetObjects()) manager->RenderObject(0, object, true);
+    }
+
+    static RTSPlayer* Owner(int n) { return reinterpret_cast<RTSPlayer*>(&owners[n]); }
+
+    std::optional<LogCapture> roundLog;
+    RTSGameObjectManager* manager = nullptr;
+    alignas(16) static inline unsigned char owners[2][16] = {};
+};
+
+TEST_F(DamagedDefinitionsTest, GeneratedFilesDamagedLoadOrAreRefused) {
+    std::vector<std::string> good;
+    for (const char* file : kUnitFiles) {
+        std::string name = file;
+        std::replace(name.begin(), name.end(), '\\', '/');
+        good.push_back(ReadFile(std::string(TESS_DATA_SET_DIR) + "/" + name));
+        ASSERT_FALSE(good.back().empty()) << file;
+    }
+    std::mt19937 rng(20261219);
+    const int rounds = testsupport::MutationRounds(12);
+    for (int round = 0; round < rounds && !HasFatalFailure(); ++round) {
+        const size_t file = Pick(rng, good.size());
+        std::string damaged;
+        if (round % 2) {
+            const testsupport::Bytes bytes =
+                testsupport::Mutate(testsupport::Bytes(good[file].begin(), good[file].end()), rng);
+            damaged.assign(bytes.begin(), bytes.end());
+        } else {
+            damaged = DamageStructure(good[file], rng);
+        }
+        SCOPED_TRACE("round " + std::to_string(round) + ", " + kUnitFiles[file]);
+        Round(damaged);
+    }
 }
 
 }  // namespace
