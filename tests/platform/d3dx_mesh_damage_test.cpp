@@ -72,19 +72,35 @@ struct BinaryX {
     }
     void Floats(std::initializer_list<float> v) {
         Word(7), Dword((uint32_t)v.size());
-        for (float x : v) Raw(&x, 4);
+        for (float x : v) {
+            const double d = x;
+            wide ? Raw(&d, 8) : Raw(&x, 4);
+        }
     }
+    bool wide = false;  // 64-bit floats, as the header's "0064" says
     void Open() { Word(10); }
     void Close() { Word(11); }
 };
 
-Bytes BinaryQuad() {
+// With wide floats, also normals and a reference to a material defined first.
+Bytes BinaryQuad(bool wide) {
     BinaryX x;
+    if (wide) {
+        x.wide = true;
+        std::memcpy(&x.bytes[12], "0064", 4);
+        x.Name("Material"), x.Name("Top"), x.Open(), x.Floats({1, 1, 1, 1, 2, 0, 0, 0, 0, 0, 0}), x.Close();
+    }
     x.Name("Frame"), x.Name("F"), x.Open();
     x.Name("Mesh"), x.Name("M"), x.Open();
     x.Ints({4}), x.Floats({0, 0, 1, 1, 0, 2, 1, 1, 3, 0, 1, 4}), x.Ints({2, 3, 0, 1, 2, 3, 0, 2, 3});
     x.Name("MeshTextureCoords"), x.Open(), x.Ints({4}), x.Floats({0, 0, 1, 0, 1, 1, 0, 1}), x.Close();
-    x.Name("MeshMaterialList"), x.Open(), x.Ints({1, 2, 0, 0});
+    if (wide) {
+        x.Name("MeshNormals"), x.Open(), x.Ints({1}), x.Floats({0, 0, -1}), x.Ints({2, 3, 0, 0, 0, 3, 0, 0, 0}), x.Close();
+        x.Name("MeshMaterialList"), x.Open(), x.Ints({2, 2, 0, 1});
+        x.Open(), x.Name("Top"), x.Close();
+    } else {
+        x.Name("MeshMaterialList"), x.Open(), x.Ints({1, 2, 0, 0});
+    }
     x.Name("Material"), x.Name("Skin"), x.Open(), x.Floats({1, 0.5f, 0.25f, 1, 8, 0.5f, 0.5f, 0.5f, 0, 0, 0});
     x.Name("TextureFilename"), x.Open(), x.String("Skin.bmp"), x.Close();
     x.Close(), x.Close(), x.Close(), x.Close();
@@ -201,7 +217,7 @@ protected:
 
     // What every load must give: a sound mesh and material buffer, or an
     // error with every output empty.
-    void LoadAndCheck(const Bytes& bytes, const std::string& what) {
+    HRESULT LoadAndCheck(const Bytes& bytes, const std::string& what) {
         WriteFile(std::string(kFolder) + "/damaged.x", bytes);
         ID3DXMesh* mesh = reinterpret_cast<ID3DXMesh*>(1);
         ID3DXBuffer* materials = reinterpret_cast<ID3DXBuffer*>(1);
@@ -210,12 +226,20 @@ protected:
         const HRESULT hr = D3DXLoadMeshFromX((std::string(kFolder) + "\\damaged.x").c_str(), D3DXMESH_MANAGED,
                                              dev.device, &adjacency, &materials, &count, &mesh);
         if (FAILED(hr)) {
-            ASSERT_EQ(nullptr, mesh) << what;
-            ASSERT_EQ(nullptr, materials) << what;
-            ASSERT_EQ(nullptr, adjacency) << what;
-            ASSERT_EQ(0u, count) << what;
-            return;
+            EXPECT_EQ(nullptr, mesh) << what;
+            EXPECT_EQ(nullptr, materials) << what;
+            EXPECT_EQ(nullptr, adjacency) << what;
+            EXPECT_EQ(0u, count) << what;
+            return hr;
         }
+        Check(mesh, materials, adjacency, count, what);
+        adjacency->Release();
+        materials->Release();
+        mesh->Release();
+        return hr;
+    }
+    static void Check(ID3DXMesh* mesh, ID3DXBuffer* materials, ID3DXBuffer* adjacency, DWORD count,
+                      const std::string& what) {
         ASSERT_NE(nullptr, mesh) << what;
         ASSERT_NE(nullptr, materials) << what;
         ASSERT_NE(nullptr, adjacency) << what;
@@ -238,9 +262,6 @@ protected:
         const DWORD* a = static_cast<const DWORD*>(adjacency->GetBufferPointer());
         for (DWORD i = 0; i < mesh->GetNumFaces() * 3; ++i)
             ASSERT_TRUE(a[i] == 0xFFFFFFFFu || a[i] < mesh->GetNumFaces()) << what;
-        adjacency->Release();
-        materials->Release();
-        mesh->Release();
     }
 
     static constexpr const char* kFolder = "x_damage";
@@ -253,7 +274,7 @@ TEST_F(XDamageTest, DamagedFilesLoadOrAreRefused) {
     const Bytes box = ReadFile(data + "box1.X"), tank = ReadFile(data + "models/human_tank.X");
     ASSERT_FALSE(box.empty());
     ASSERT_FALSE(tank.empty());
-    const Bytes binary = BinaryQuad();
+    const Bytes binary = BinaryQuad(false), wide = BinaryQuad(true);
     const struct Good {
         const char* name;
         Bytes bytes;
@@ -263,11 +284,13 @@ TEST_F(XDamageTest, DamagedFilesLoadOrAreRefused) {
         {"box1", box, true, false},
         {"tank", tank, true, false},
         {"binary", binary, false, false},
+        {"binary 64", wide, false, false},
         {"zipped text", Compress(small, 200), false, true},
         {"zipped box1", Compress(box, 1024), false, true},
         {"zipped binary", Compress(binary, 64), false, true},
+        {"zipped binary 64", Compress(wide, 100), false, true},
     };
-    for (const Good& g : good) LoadAndCheck(g.bytes, std::string(g.name) + " (undamaged)");
+    for (const Good& g : good) EXPECT_EQ(D3D_OK, LoadAndCheck(g.bytes, g.name)) << g.name;
 
     std::mt19937 rng(20261219);
     const int rounds = testsupport::MutationRounds(300);
@@ -278,7 +301,7 @@ TEST_F(XDamageTest, DamagedFilesLoadOrAreRefused) {
                         : how == 0 && g.compressed ? DamageBlockSizes(g.bytes, rng)
                                                    : testsupport::Mutate(g.bytes, rng);
         LoadAndCheck(damaged, std::string(g.name) + " round " + std::to_string(round));
-        if (HasFatalFailure()) return;
+        if (HasFailure()) return;
     }
 }
 
