@@ -381,7 +381,7 @@ bool Inside(const TiXmlNode* node, const TiXmlNode* ancestor) {
 // One to three kinds of damage to the document: elements removed, repeated,
 // renamed or moved elsewhere; attributes removed or set to edge values,
 // hostile paths and other types' names; runs of extra children, more than
-// any mesh has materials.
+// any mesh has materials; other line ends.
 std::string DamageStructure(const std::string& xml, std::mt19937& rng) {
     TiXmlDocument doc;
     doc.Parse(xml.c_str());
@@ -425,7 +425,13 @@ std::string DamageStructure(const std::string& xml, std::mt19937& rng) {
     }
     TiXmlPrinter printer;
     doc.Accept(&printer);
-    return printer.CStr();
+    std::string out = printer.CStr();
+    // Now and then Windows or old-Mac line ends.
+    if (Pick(rng, 6) == 0) {
+        const std::string eol = Pick(rng, 2) ? "\r\n" : "\r";
+        for (size_t at = 0; (at = out.find('\n', at)) != std::string::npos; at += eol.size()) out.replace(at, 1, eol);
+    }
+    return out;
 }
 
 std::string ReadFile(const std::string& path) {
