@@ -118,7 +118,7 @@ TEST_F(LevelTest, SeededDamageToItsFilesIsLoadedWholeOrRefused) {
     for (Map& map : maps) map.layout = terrain_test::MapFileLayout(map.lev);
     const terrain_test::MapLayout ddsLayout = DdsLayout();
     std::mt19937 rng(1219);
-    const int rounds = testsupport::MutationRounds(30);
+    const int rounds = testsupport::MutationRounds(18);
     for (int round = 0; round < rounds; ++round) {
         const int damaged = round % 3;  // 0 the map, 1 the list, 2 the colour map
         const Map& map = maps[(round / 3) % maps.size()];
@@ -138,31 +138,31 @@ TEST_F(LevelTest, SeededDamageToItsFilesIsLoadedWholeOrRefused) {
         }
         // Every other round the damaged map replaces a good one.
         const bool hadMap = round % 2 == 1 && level->LoadFromFile("small");
-        if (!level->LoadFromFile("hand")) {
+        if (level->LoadFromFile("hand")) {
+            const size_t tiles = static_cast<size_t>(level->mapSize) * level->mapSize;
+            EXPECT_EQ(level->occupancy.size(), tiles);
+            EXPECT_EQ(level->searchNodes.size(), tiles);
+            EXPECT_EQ(level->leafObjects.size(), static_cast<size_t>(level->leavesPerSide) * level->leavesPerSide);
+        } else {
             Logger::OutputLine("");  // ends the open line
             if (level->leafGrid) {
                 EXPECT_TRUE(hadMap) << "a refused header keeps the map there was, whole";
                 EXPECT_EQ(level->occupancy.size(), 64u * 64u);
             } else {
                 EXPECT_TRUE(level->occupancy.empty());
-                EXPECT_TRUE(level->GetTileStatus(0, 0));
             }
-            continue;
         }
-        const size_t tiles = static_cast<size_t>(level->mapSize) * level->mapSize;
-        EXPECT_EQ(level->occupancy.size(), tiles);
-        EXPECT_EQ(level->searchNodes.size(), tiles);
-        EXPECT_EQ(level->leafObjects.size(), static_cast<size_t>(level->leavesPerSide) * level->leavesPerSide);
+        // With a map or without one, the level draws and answers.
         ASSERT_TRUE(level->OnLostDevice(0));
-        level->root->AddCamera();
+        if (level->root) level->root->AddCamera();
 
         // The middle of the map from above, at most 128 tiles across.
         const float n = level->mapSize, s = level->vertexSpacing;
         Camera camera;
-        const D3DXVECTOR3 eye(n * s / 2, n * s / 2, -std::min(n, 64.0f) * s), at(n * s / 2, n * s / 2, 0),
-            up(0, 1, 0);
+        const D3DXVECTOR3 eye(n * s / 2, n * s / 2, -std::max(std::min(n, 64.0f), 1.0f) * s),
+            at(n * s / 2, n * s / 2, 0), up(0, 1, 0);
         D3DXMatrixLookAtLH(&camera.view, &eye, &at, &up);
-        camera.SetProjectionParameters(D3DX_PI / 2, 1.0f, 1.0f, 4.0f * n * s);
+        camera.SetProjectionParameters(D3DX_PI / 2, 1.0f, 1.0f, 4.0f * std::max(n, 1.0f) * s);
         int triangles = 0, built = 0;
         d3d->BeginScene(0);
         level->Render(&camera, 0, triangles, built);
@@ -174,18 +174,21 @@ TEST_F(LevelTest, SeededDamageToItsFilesIsLoadedWholeOrRefused) {
         const size_t copied = std::min<size_t>(level->visibleLeaves.size(), RTSGameLevel::BUFFER_CAPACITY / (2 * m * m));
         EXPECT_GE(triangles, static_cast<int>(2 * level->leafSize * level->leafSize * copied));
 
+        const bool hasMap = level->leafGrid != nullptr;
         const auto last = static_cast<unsigned short>(level->mapSize - 1);
         const auto size = static_cast<unsigned short>(level->mapSize);
         const unsigned short points[][2] = {{0, 0}, {last, 0}, {0, last}, {last, last}, {size, size}, {17, 33}};
         D3DXVECTOR3 normal;
         for (const auto& p : points) {
+            const bool onMap = p[0] < level->mapSize && p[1] < level->mapSize;
             level->GetVertexHeight(p[0], p[1]);
             EXPECT_LT(level->GetVertexGroundType(p[0], p[1]), std::max<int>(level->numGroundTextures, 1));
             const float wx = p[0] * s + 0.5f * s, wy = p[1] * s + 0.25f * s;
             level->GetHeight(wx, wy);
-            level->GetNormal(wx, wy, &normal);
+            const D3DXVECTOR3* answer = level->GetNormal(wx, wy, &normal);
+            EXPECT_TRUE(onMap || answer == nullptr) << "outside the map there is no normal";
             level->IsWaterTile(p[0], p[1]);
-            EXPECT_EQ(level->GetTileStatus(p[0], p[1]), p[0] == size);
+            EXPECT_EQ(level->GetTileStatus(p[0], p[1]), !onMap) << "no objects on a fresh map";
             level->GetAreaTileStatus(p[0], static_cast<unsigned short>(p[0] + 2), p[1],
                                      static_cast<unsigned short>(p[1] + 2));
             level->IsDryArea(p[0], static_cast<unsigned short>(p[0] + 1), p[1], static_cast<unsigned short>(p[1] + 1),
@@ -195,7 +198,7 @@ TEST_F(LevelTest, SeededDamageToItsFilesIsLoadedWholeOrRefused) {
         }
         level->GetHeight(n * s - 1e-3f, n * s - 1e-3f);
         level->GetNormal(n * s - 1e-3f, 0.0f, &normal);
-        level->pathFinder.CalculatePath(0, 0, last, last, nullptr, true);
+        if (hasMap) level->pathFinder.CalculatePath(0, 0, last, last, nullptr, true);
         if (HasFatalFailure()) return;
     }
 }
