@@ -147,6 +147,8 @@ protected:
             if (step == 150 && !emitters.empty()) engine->ReleaseSystem(emitters.front());
             if (step % 100 == 99) Draw();
         }
+        for (const cParticleSystem& system : engine->GetSystems())
+            EXPECT_LE(size_t(system.GetParticleCount()), cParticleSystem::MAX_PARTICLES);
         for (cPEEmitter* emitter : emitters)
             if (engine->IsValidEmitter(emitter)) engine->ReleaseSystem(emitter);
         EXPECT_TRUE(engine->GetSystems().empty());
