@@ -57,6 +57,15 @@ void MakeUnitRotation(D3DXQUATERNION* q) {
     }
 }
 
+// The length of an angular velocity; in double where its squares overflow
+// a float (one read from a file), so that the spin keeps an axis.
+float SpinRate(const D3DXVECTOR3& w) {
+    const float rate = D3DXVec3Length(&w);
+    if (std::isfinite(rate)) return rate;
+    const double x = w.x, y = w.y, z = w.z;
+    return static_cast<float>(std::sqrt(x * x + y * y + z * z));
+}
+
 }  // namespace
 
 Updateable::Updateable()
@@ -119,7 +128,7 @@ void Updateable::ReadFromXMLFile(TiXmlNode* node) {
 
 void Updateable::Update(float dt) {
     if (frozen) return;
-    float rate = D3DXVec3Length(&omega);
+    float rate = SpinRate(omega);
     if (rate != 0.0f) {
         D3DXVECTOR3 axis = omega / rate;
         D3DXQuaternionRotationAxis(&stepRotation, &axis, rate * dt);

@@ -320,6 +320,7 @@ TEST(CameraXml, DamagedElementsAreReadOrRefusedCleanly) {
             if (camera.target) camera.target->Update(0.02f);
             camera.Update(0.02f);
         }
+        EXPECT_TRUE(Finite(camera.view)) << text;
         camera.TestBoundaryBox(0, 64, 0, 64, -10, 10, nullptr);
         TiXmlElement again("GameState");
         camera.WriteToXMLFile(&again);

@@ -233,6 +233,23 @@ TEST(UpdateableXml, ValuesBeyondAFloatKeepThePresentOnes) {
     }
 }
 
+TEST(UpdateableXml, ReadSpinsOfAnySizeKeepTheRotationAUnitQuaternion) {
+    // Spins whose squares overflow a float once left the spin no axis and
+    // the rotation NaN after the first step.
+    const char* spins[] = {"x=\"-1e30\" y=\"0\" z=\"0\"", "x=\"1e20\" y=\"1e20\" z=\"-1e20\"",
+                           "x=\"0\" y=\"0\" z=\"3\""};
+    for (const char* spin : spins) {
+        TiXmlDocument doc;
+        doc.Parse((std::string("<Updateable><Omega ") + spin + "/></Updateable>").c_str());
+        Updateable u;
+        u.ReadFromXMLFile(doc.FirstChild());
+        for (int step = 0; step < 10; ++step) u.Update(0.02f);
+        const D3DXQUATERNION& q = u.Quat();
+        EXPECT_TRUE(std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w)) << spin;
+        EXPECT_NEAR(D3DXQuaternionLength(&q), 1.0f, 1e-4f) << spin;
+    }
+}
+
 TEST(UpdateableXml, ReadRotationBecomesAUnitQuaternion) {
     struct Case {
         const char* attributes;
@@ -261,7 +278,7 @@ TEST(UpdateableXml, ReadRotationBecomesAUnitQuaternion) {
 }
 
 // A pose from a damaged file is finite and its rotation a unit quaternion,
-// whatever the file held; what the reader left may be stepped and written.
+// whatever the file held, also after it has moved for a while.
 void ExpectSoundPose(Updateable& u, const std::string& text) {
     const D3DXVECTOR3 vectors[] = {u.Pos(), u.Vel(), u.Omega()};
     for (const D3DXVECTOR3& v : vectors)
@@ -295,6 +312,7 @@ TEST(UpdateableXml, DamagedElementsAreReadOrRefusedCleanly) {
         }
         ExpectSoundPose(u, text);
         for (int step = 0; step < 300; ++step) u.Update(0.02f);
+        ExpectSoundPose(u, text);
         u.PosRot();
         TiXmlDocument again;
         u.WriteToXMLFile(&again);

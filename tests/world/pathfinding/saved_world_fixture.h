@@ -25,6 +25,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <random>
 #include <string>
@@ -140,6 +141,12 @@ protected:
             const bool placed = a.X1 < a.X2 && a.Y1 < a.Y2;
             EXPECT_TRUE(placed ? times == 1 : times <= 1)
                 << when << ": object " << object->id << " filed " << times << " times";
+        }
+        for (const auto& [id, object] : manager->GetObjects()) {
+            const D3DXMATRIX& m = object->PosRot();
+            bool finite = true;
+            for (int i = 0; i < 16; ++i) finite = finite && std::isfinite(m.m[i / 4][i % 4]);
+            EXPECT_TRUE(finite) << when << ": object " << id << " has no finite pose";
         }
         const int size = level->mapSize;
         std::vector<int> covered(static_cast<size_t>(size) * size, 0);
