@@ -75,7 +75,8 @@ std::string DamageStructure(const std::string& text, std::mt19937& rng) {
             const auto [start, length] = spans[Pick(rng, spans.size())];
             std::string value = edges[Pick(rng, std::size(edges))];
             if (Pick(rng, 3) == 0) {  // off by one instead
-                const long long n = std::atoll(out.substr(start, length).c_str());
+                // Numbers already at an edge from an earlier damage stay clear of overflow.
+                const long long n = std::clamp(std::atoll(out.substr(start, length).c_str()), -(1LL << 40), 1LL << 40);
                 value = std::to_string(n + (Pick(rng, 2) ? 1 : -1));
             }
             out.replace(start, length, value);
