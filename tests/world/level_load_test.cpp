@@ -90,10 +90,10 @@ std::string DamageTextureList(const std::string& good, std::mt19937& rng) {
 }  // namespace
 
 // Seeded damage to the three files a level reads, the ground-texture list,
-// the map and its colour map, starting from the generated maps. A level that
-// loads draws a frame and answers its tile queries at the map's edges; one
-// that does not is left without a map. The sanitizer build shows that nothing
-// is read or written out of bounds.
+// the map and its colour map, starting from the generated maps and a
+// hand-made one. A map is loaded whole or refused, and either way the level
+// draws a frame and answers its tile queries at the map's edges. The
+// sanitizer build shows that nothing is read or written out of bounds.
 TEST_F(LevelTest, SeededDamageToItsFilesIsLoadedWholeOrRefused) {
     ASSERT_NE(OpenWithDevice(), nullptr);
     const std::string list = ReadBytes(folder.path / "data/Textures/Game Textures.dat");
