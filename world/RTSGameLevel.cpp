@@ -417,13 +417,15 @@ void RTSGameLevel::FreeMapArrays() {
 }
 
 bool RTSGameLevel::LoadFromFile(const char* name) {
-    mapName = name ? name : "";
-    levPath = mapDirectory + mapName + ".lev";
-    colPath = mapDirectory + mapName + ".col";
+    // The names change with the map: a file that cannot be opened, or whose
+    // header is refused, leaves the level and its colour map as they were.
+    const std::string newName = name ? name : "";
+    const std::string newLevPath = mapDirectory + newName + ".lev";
 
     Logger::OutputText("RTSGameLevel::LoadFromFile() : starting...");
     // The name comes from a saved game: it must not lead out of the maps.
-    File file(platform::IsSafeGamePath(levPath.c_str()) ? platform::OpenGameFile(levPath.c_str(), "rb") : nullptr);
+    File file(platform::IsSafeGamePath(newLevPath.c_str()) ? platform::OpenGameFile(newLevPath.c_str(), "rb")
+                                                            : nullptr);
     if (!file) {
         Logger::OutputLine("couldn't open file");
         return false;
@@ -431,6 +433,9 @@ bool RTSGameLevel::LoadFromFile(const char* name) {
     LevFileHeader read;
     if (!LevFile::ReadHeader(file.get(), &read)) return false;
     header = read;
+    mapName = newName;
+    levPath = newLevPath;
+    colPath = mapDirectory + mapName + ".col";
 
     // From here on the old map is gone, whatever the file holds.
     GameLevelBase::ShutDown();

@@ -76,7 +76,8 @@ public:
     // The object types of the four unit-definition files.
     bool LoadData();
     // The map "data\maps\" + mapName + ".lev" with its colour map ".col".
-    // Every load starts afresh: a failed load leaves the level without a map.
+    // A map that cannot be opened or whose header is refused leaves the level
+    // as it was; any later failure leaves it without a map.
     bool LoadFromFile(const char* mapName);
     void Init(unsigned char log2MapSize, unsigned char log2LeafSize, float vertexSpacing, float textureScale);
     void FindResourceLocations();

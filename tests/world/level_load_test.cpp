@@ -435,6 +435,9 @@ TEST_F(LevelTest, BrokenMapsAreRefused) {
         if (c.keepsOldMap) {
             EXPECT_EQ(level->mapSize, 32);
             EXPECT_EQ(level->occupancy.size(), 32u * 32u);
+            // The kept map keeps its names, so its own colour map is the one loaded.
+            EXPECT_EQ(level->mapName, "good");
+            EXPECT_EQ(level->colPath, "data\\maps\\good.col");
         } else {
             EXPECT_EQ(level->leafGrid, nullptr);
             EXPECT_EQ(level->root, nullptr);
