@@ -2,6 +2,7 @@
 
 #include "engine/D3DClass.h"
 #include "engine/Logger.h"
+#include "engine/XmlFile.h"
 #include "platform/crt.h"
 #include "world/RTSGameLevel.h"
 #include "world/RTSGameObject.h"
@@ -88,7 +89,8 @@ void ReadWeapon(const TiXmlElement* element, TypeInfo* info) {
     WeaponInfo& weapon = info->weapon;
     ReadInt(element, "fire_rate", &weapon.fire_rate);
     ReadInt(element, "fire_damage", &weapon.fire_damage);
-    ReadInt(element, "fire_speed", &weapon.fire_speed);
+    // A shot without speed would hang in the air for the rest of the mission.
+    ReadIntAtLeast(element, "fire_speed", 1, &weapon.fire_speed, info->name.c_str());
     ReadIntAtLeast(element, "range", 0, &weapon.range, info->name.c_str());
     if (const char* fireType = element->Attribute("fire_type")) weapon.fire_type = fireType;
     Logger::OutputLineF("RTSGameObjectManager::AddType : WEAPON: type='%s', rate=%d, damage = %d, speed = %d",
@@ -127,7 +129,7 @@ RTSGameObjectManager::~RTSGameObjectManager() {
 void RTSGameObjectManager::LoadUnitDefinitions(const char* path) {
     TiXmlDocument doc;
     FILE* file = path ? platform::OpenGameFile(path, "rb") : nullptr;
-    bool loaded = file && doc.LoadFile(file);
+    bool loaded = file && xmlfile::Load(doc, file, path);
     if (file) fclose(file);
     if (!loaded) {
         Logger::OutputLineF("RTSGameObjectManager::LoadUnitDefinitions() : Could not load XML file '%s'.",

@@ -140,7 +140,7 @@ TEST_F(TypesTest, FaultsOfAFileAreLoggedAndReadingGoesOn) {
         <texture_path path="a.dds"/>
         <texture_path path="b.dds"/>
         <stats hp="50" speed="fast" buildtime="0" self_destruct="1"/>
-        <weapon fire_rate="3" fire_damage="7"><turret_subset subset="2"/><turret_subset/></weapon>
+        <weapon fire_rate="3" fire_damage="7" fire_speed="0"><turret_subset subset="2"/><turret_subset/></weapon>
         <unknown_child/>
     </Tessarandel_Unit>
     <Tessarandel_Building name="Hut" side="1">
@@ -207,6 +207,8 @@ TEST_F(TypesTest, FaultsOfAFileAreLoggedAndReadingGoesOn) {
     EXPECT_EQ(walker->weapon.fire_rate, 3);
     EXPECT_EQ(walker->weapon.turret_subsets, std::set<int>{2});
     EXPECT_TRUE(log.Has("RTSGameObjectManager::AddType : WEAPON: type='', rate=3, damage = 7, speed = 10"));
+    EXPECT_TRUE(log.Has("RTSGameObjectManager::AddType : ERROR - 'Walker' fire_speed=0 below 1, keeping 10"))
+        << "a shot without speed would never land";
     EXPECT_EQ(walker->dimensions.x, 1);
     EXPECT_EQ(walker->dimensions.z, 1);
     EXPECT_TRUE(log.Has("RTSGameObjectManager::AddType : WARNING - 'Walker' has no dimensions, using (1,1,1)"));
@@ -249,6 +251,15 @@ TEST_F(TypesTest, MissingFilesAndListsAreLogged) {
                             "<Tessarandel_Unit_List><Tessarandel_Unit name=\"Whole\"/><Tessarandel_Unit name=\"Ha");
     manager->LoadUnitDefinitions(cut.c_str());
     EXPECT_TRUE(log.Has("RTSGameObjectManager::LoadUnitDefinitions() : Could not load XML file '" + cut + "'."));
+    EXPECT_EQ(manager->GetNumTypes(), 0);
+
+    // Nested deeper than the parser's stack can take: refused before parsing.
+    std::string deep = "<Tessarandel_Unit_List>";
+    for (int i = 0; i < 100000; ++i) deep += "<a>";
+    deep = Write("types-deep.xml", deep);
+    manager->LoadUnitDefinitions(deep.c_str());
+    EXPECT_TRUE(log.Has("XML file '" + deep + "' nests elements deeper than 256 levels, refused"));
+    EXPECT_TRUE(log.Has("RTSGameObjectManager::LoadUnitDefinitions() : Could not load XML file '" + deep + "'."));
     EXPECT_EQ(manager->GetNumTypes(), 0);
 
     std::string noList = Write("types-no-list.xml", R"(

@@ -1,0 +1,76 @@
+// Reading whole XML files: a file nested past what the parser's stack can take
+// is refused before parsing, anything the game writes or ships is read as before.
+#include "engine/XmlFile.h"
+
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+std::string Nested(int levels) {
+    std::string text = "<Tessarandel_Unit_List>";
+    for (int i = 1; i < levels; ++i) text += "<a>";
+    return text;
+}
+
+TEST(XmlFileTest, NestingDepthSkipsWhatIsNoElement) {
+    const struct {
+        const char* text;
+        int depth;
+    } cases[] = {
+        {"", 0},
+        {"<a/>", 1},
+        {"<a><b/><c><d/></c></a>", 3},
+        {"<?xml version=\"1.0\"?><!DOCTYPE a><a></a>", 1},
+        {"<a><!-- <b><c><d> --></a>", 1},
+        {"<a><![CDATA[<b><c>]]></a>", 1},
+        {"<a name=\"/>\" other='>'><b/></a>", 2},  // quoted values hold '>' and '/'
+        {"<a><b><c>", 3},                            // left open
+        {"</a></a><b>", 1},                          // stray closing tags
+        {"<a", 1},                                   // cut inside a tag
+    };
+    for (const auto& c : cases) EXPECT_EQ(xmlfile::NestingDepth(c.text), c.depth) << c.text;
+}
+
+struct TempFile {
+    explicit TempFile(const std::string& text) : file(std::tmpfile(), &std::fclose) {
+        std::fwrite(text.data(), 1, text.size(), file.get());
+    }
+    std::unique_ptr<FILE, int (*)(FILE*)> file;
+};
+
+TEST(XmlFileTest, DeeplyNestedFilesAreRefusedAndOthersRead) {
+    LogCapture log;
+    {
+        // Deep enough to run the parser out of stack.
+        TempFile deep(Nested(100000));
+        TiXmlDocument doc;
+        EXPECT_FALSE(xmlfile::Load(doc, deep.file.get(), "deep.xml"));
+        EXPECT_TRUE(log.Has("XML file 'deep.xml' nests elements deeper than 256 levels, refused"));
+    }
+    {
+        TempFile limit(Nested(xmlfile::kMaxNesting));
+        TiXmlDocument doc;
+        // Read, but unclosed, so the parser refuses it itself.
+        EXPECT_FALSE(xmlfile::Load(doc, limit.file.get(), "limit.xml"));
+        EXPECT_FALSE(log.Has("XML file 'limit.xml' nests elements deeper than 256 levels, refused"));
+    }
+    {
+        TempFile good("<?xml version=\"1.0\"?>\r\n<List>\r\n  <Unit name=\"Tank\" hp=\"100\"/>\r\n</List>\r\n");
+        TiXmlDocument doc;
+        ASSERT_TRUE(xmlfile::Load(doc, good.file.get(), "good.xml"));
+        const TiXmlElement* unit = doc.RootElement()->FirstChildElement("Unit");
+        ASSERT_NE(unit, nullptr);
+        EXPECT_STREQ(unit->Attribute("name"), "Tank");
+    }
+    TiXmlDocument doc;
+    EXPECT_FALSE(xmlfile::Load(doc, nullptr, "none.xml"));
+}
+
+}  // namespace
