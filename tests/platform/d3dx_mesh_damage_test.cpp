@@ -126,7 +126,7 @@ Bytes Compress(const Bytes& plain, size_t blockSize) {
         s.next_out = packed.data();
         s.avail_out = (uInt)packed.size();
         deflate(&s, Z_FINISH);
-        packed.resize(packed.size() - s.avail_out);
+        packed.erase(packed.end() - s.avail_out, packed.end());  // what deflate left unused
         deflateEnd(&s);
         const uint16_t expanded = (uint16_t)n, size = (uint16_t)(packed.size() + 2);
         out.insert(out.end(), (const BYTE*)&expanded, (const BYTE*)&expanded + 2);
