@@ -1,6 +1,6 @@
 #include "engine/Updateable.h"
 
-#include "tests/engine/xml_damage.h"
+#include "tests/support/XmlDamage.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MathExpect.h"
 #include "tests/support/Mutation.h"

@@ -17,7 +17,7 @@
 #include "engine/Camera.h"
 #include "engine/terrain/QuadTree.h"
 #include "particles/cParticleEngine.h"
-#include "tests/engine/xml_damage.h"
+#include "tests/support/XmlDamage.h"
 #include "tests/support/LogCapture.h"
 #include "tests/world/unit_fixture.h"
 
