@@ -11,7 +11,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libtinyxml-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libassimp-dev libgl-dev libgl1-mesa-dri libglx-mesa0 libegl1 libegl-mesa0
-  libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev zlib1g-dev
 )
 missing=()
 for p in "${packages[@]}"; do
