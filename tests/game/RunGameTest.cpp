@@ -222,16 +222,18 @@ TEST_F(InProcessGameTest, WindowIsSixHundredFortyByFiveTwelveWhenWindowed) {
     platform::testing::AdapterDesc adapter;
     adapter.modes = {{640, 480, 60, D3DFMT_X8R8G8B8}, {800, 600, 60, D3DFMT_X8R8G8B8}, {1024, 768, 60, D3DFMT_X8R8G8B8}};
     platform::testing::SetAdapters({adapter});
+    // The frames ask the clock for the time: the window is looked at there.
+    // The clock is set once, so it never outlives what it looks at.
+    std::vector<RECT> seen;
+    platform::testing::SetTickSource([&] {
+        RECT client{};
+        if (d3d && d3d->GetDevice(0) && GetClientRect(d3d->GetMainWindow(), &client)) seen.push_back(client);
+        return tick += 50;
+    });
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         folder.WriteFile("ScreenMode.ini", c.file);
-        // The frames ask the clock for the time: the window is looked at there.
-        std::vector<RECT> seen;
-        platform::testing::SetTickSource([&] {
-            RECT client{};
-            if (d3d && d3d->GetDevice(0) && GetClientRect(d3d->GetMainWindow(), &client)) seen.push_back(client);
-            return tick += 50;
-        });
+        seen.clear();
         EXPECT_EQ(Run(""), 0);
         ASSERT_FALSE(seen.empty());
         for (const RECT& client : seen) {
