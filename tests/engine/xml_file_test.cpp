@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -38,6 +39,38 @@ TEST(XmlFileTest, NestingDepthSkipsWhatIsNoElement) {
     for (const auto& c : cases) EXPECT_EQ(xmlfile::NestingDepth(c.text), c.depth) << c.text;
 }
 
+// The elements the parser itself nests in what it reads of the text.
+int ParsedDepth(const TiXmlNode* node) {
+    int deepest = 0;
+    for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling())
+        deepest = std::max(deepest, ParsedDepth(child));
+    return deepest + (node->ToElement() ? 1 : 0);
+}
+
+// Wherever the scan and the parser could disagree on where a construct ends,
+// the scan must not see fewer levels than the parser goes down.
+TEST(XmlFileTest, NestingDepthIsNeverBelowWhatTheParserNests) {
+    const char* const cases[] = {
+        "<?xml version=\"1.0\" ><a><b/></a>",               // a declaration closed by '>' alone
+        "<?XML version='1.0'><a><b/></a>",                    // in any case
+        "<?xml version=\">\" encoding = 'a>' ?><a><b/></a>",  // its own values may hold '>'
+        "<?xml other=\">\" ?><a><b/></a>",                    // others may not
+        "<?pi x><a><b/></a>",                                 // other instructions end at '>'
+        "<a><?pi x><b><c/></b></a>",
+        "<1\"><a><b/></a>",                                   // no element, up to '>'
+        "<a>< b\"><c/></a>",
+        "<a x = \">\"><b/></a>",                               // a quoted value after '='
+        "<a x=y><b/></a>",
+        "<a><\xC3\x80 x='>'><b/></\xC3\x80></a>",             // names past ASCII
+        "<a><_x/></a>",
+    };
+    for (const char* text : cases) {
+        TiXmlDocument doc;
+        doc.Parse(text);
+        EXPECT_GE(xmlfile::NestingDepth(text), ParsedDepth(&doc)) << text;
+    }
+}
+
 struct TempFile {
     explicit TempFile(const std::string& text) : file(std::tmpfile(), &std::fclose) {
         std::fwrite(text.data(), 1, text.size(), file.get());
@@ -53,6 +86,13 @@ TEST(XmlFileTest, DeeplyNestedFilesAreRefusedAndOthersRead) {
         TiXmlDocument doc;
         EXPECT_FALSE(xmlfile::Load(doc, deep.file.get(), "deep.xml"));
         EXPECT_TRUE(log.Has("XML file 'deep.xml' nests elements deeper than 256 levels, refused"));
+    }
+    {
+        // The same behind a declaration that the parser ends at its '>'.
+        TempFile deep("<?xml version=\"1.0\" >" + Nested(100000));
+        TiXmlDocument doc;
+        EXPECT_FALSE(xmlfile::Load(doc, deep.file.get(), "declared.xml"));
+        EXPECT_TRUE(log.Has("XML file 'declared.xml' nests elements deeper than 256 levels, refused"));
     }
     {
         TempFile limit(Nested(xmlfile::kMaxNesting));
