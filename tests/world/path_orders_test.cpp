@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -342,6 +343,13 @@ TEST_F(PathOrders, ReplacingAStretchKeepsLaterCursorsOnTheirTiles) {
     behind->unit_id = follower->id;
     paths->GetPath(ahead->path_id)->num_users += 1;
     paths->locations.push_back(behind);
+    // And one read from a file with an index far past the path's end.
+    auto* stray = new PathLocation(paths);
+    stray->path_id = ahead->path_id;
+    stray->unit_id = follower->id;
+    stray->index = std::numeric_limits<int>::max();
+    paths->GetPath(ahead->path_id)->num_users += 1;
+    paths->locations.push_back(stray);
     ahead->index = 4;
     behind->index = 1;
     for (int y = 19; y <= 21; ++y) Building("Wall", 4, y);
@@ -356,6 +364,7 @@ TEST_F(PathOrders, ReplacingAStretchKeepsLaterCursorsOnTheirTiles) {
     ASSERT_TRUE(path->GetPoint(ahead->index, x, y));
     EXPECT_EQ(Tile(x, y), Tile(6, 20)) << "the cursor past the stretch keeps its tile";
     EXPECT_EQ(behind->index, 1);
+    EXPECT_EQ(stray->index, std::numeric_limits<int>::max()) << "an index naming no point is not moved";
 
     // Removing one of two cursors leaves the path to the other.
     paths->Cancel(follower);

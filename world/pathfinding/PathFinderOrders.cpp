@@ -145,11 +145,15 @@ bool PathFinder::RecalculatePath(IPathData* path, int from, int to) {
     // The stretch runs in ascending path order either way.
     if (!CalculatePath(fromX, fromY, toX, toY, nullptr, to > from)) return false;
     const int lo = std::min(from, to), hi = std::max(from, to);
+    const int oldCount = path->GetNumPoints();
     const int change = static_cast<int>(stretch.size()) - (hi - lo + 1);
     path->ReplaceStretch(stretch, lo, hi);
-    // Cursors past the stretch stay on their tiles.
+    // Cursors past the stretch stay on their tiles. An index past the old
+    // end (read from a file) would land past the new end too, where it is
+    // not taken; it is left alone rather than pushed past the int range.
     for (PathLocation* location : locations)
-        if (location->path_id == path->GetID() && location->index >= hi) location->ResetIndex(location->index + change);
+        if (location->path_id == path->GetID() && location->index >= hi && location->index < oldCount)
+            location->ResetIndex(location->index + change);
     return true;
 }
 
