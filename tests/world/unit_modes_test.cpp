@@ -38,6 +38,19 @@ public:
         return D3DXVec3Length(&d);
     }
 
+    // A gunner on (5, 9) in the mode, its target on (8, 9) within range and
+    // a wall on (7, 9) between them.
+    RTSUnit* TargetBehindAWall(int mode) {
+        RTSGameObject* target = Building("Wall", 8, 9, Blue());
+        Building("Wall", 7, 9, Blue());
+        RTSUnit* unit = Unit("Gunner", 5, 9, Red());
+        unit->SetMode(mode);
+        unit->SetTarget(target);
+        return unit;
+    }
+
+    bool Sees(RTSUnit* unit) { return level->HasLineOfSight(unit, unit->GetTarget()); }
+
     size_t ShotsFired() const { return level->activeProjectiles.size() + level->freeProjectiles.size(); }
 };
 
@@ -138,6 +151,21 @@ TEST_F(UnitModes, EachModeDecidesAsItShould) {
          600, RTSUnit::ATTACK,
          [](UnitModes& t, RTSUnit* u) {
              EXPECT_LE(t.Distance(u, u->GetTarget()), 4.2f) << "stopped within range - 1 and a tick's coast";
+             EXPECT_EQ(t.Speed(u), 0.0f);
+         }},
+        {"attack on a target in range but hidden behind a building pursues it",
+         [](UnitModes& t) { return t.TargetBehindAWall(RTSUnit::ATTACK); },
+         1, RTSUnit::PURSUE,
+         [](UnitModes& t, RTSUnit* u) {
+             ASSERT_NE(u->GetTarget(), nullptr);
+             EXPECT_FALSE(t.Sees(u));
+         }},
+        {"a pursuer in range of a hidden target walks until it sees it, then attacks",
+         [](UnitModes& t) { return t.TargetBehindAWall(RTSUnit::PURSUE); },
+         200, RTSUnit::ATTACK,
+         [](UnitModes& t, RTSUnit* u) {
+             EXPECT_NE(t.TileOf(u), Tile(5, 9)) << "it did not attack from where it stood";
+             EXPECT_TRUE(t.Sees(u));
              EXPECT_EQ(t.Speed(u), 0.0f);
          }},
         {"a pursuer without a target goes idle",
