@@ -157,6 +157,42 @@ TEST(QuadTreeLoad, DeeperTreesAndTheirWriterRoundTrip) {
     EXPECT_EQ(saved, bytes);
 }
 
+TEST(QuadTreeLoad, GeneratedMapsLoadWhole) {
+    LogCapture log;
+    const struct {
+        const char* file;
+        unsigned short mapSize, leafSize;
+        int nodes, leaves;
+    } maps[] = {
+        {"small", 64, 16, 1 + 4, 16},
+        {"large", 256, 16, 1 + 4 + 16 + 64, 256},
+    };
+    for (const auto& map : maps) {
+        SCOPED_TRACE(map.file);
+        GameLevelBase level;
+        ASSERT_GT(LoadMapFile(level, ReadFileBytes(std::string(TESS_DATA_SET_DIR "/data/maps/") + map.file + ".lev"),
+                              DATA_SET_GROUND_TYPES),
+                  0u);
+        EXPECT_EQ(level.mapSize, map.mapSize);
+        EXPECT_EQ(level.leafSize, map.leafSize);
+        int nodes = 0, leaves = 0;
+        CountElements(level.root, nodes, leaves);
+        EXPECT_EQ(nodes, map.nodes);
+        EXPECT_EQ(leaves, map.leaves);
+        for (unsigned short by = 0; by < level.leavesPerSide; ++by) {
+            for (unsigned short bx = 0; bx < level.leavesPerSide; ++bx) {
+                const QuadTreeLeaf* leaf = level.GetLeaf(bx, by);
+                ASSERT_NE(leaf, nullptr);
+                EXPECT_EQ(leaf->x, bx * map.leafSize);
+                EXPECT_EQ(leaf->y, by * map.leafSize);
+                EXPECT_EQ(leaf->size, map.leafSize);
+                EXPECT_EQ(leaf->LOD_Levels, level.log2LeafSize + 1);
+                EXPECT_LE(leaf->minZ, leaf->maxZ);
+            }
+        }
+    }
+}
+
 TEST(QuadTreeLoad, GameLevelBaseLogsItsLife) {
     LogCapture log;
     {
