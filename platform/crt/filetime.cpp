@@ -2,6 +2,7 @@
 #include "platform/crt/filetime_internal.h"
 #include "platform/win32.h"
 
+#include <cstdint>
 #include <ctime>
 
 namespace platform::crt {
@@ -28,7 +29,12 @@ void CivilFromDays(int64_t days, int* year, unsigned* month, unsigned* day) {
 }  // namespace
 
 FILETIME FileTimeOf(const timespec& time) {
-    const int64_t v = (int64_t)time.tv_sec * 10000000 + time.tv_nsec / 100 + unixEpochInFileTime;
+    // Some file systems (tmpfs among them) keep any 64-bit second count; a
+    // time outside what a FILETIME holds is held at that range's ends.
+    int64_t v;
+    if (__builtin_mul_overflow((int64_t)time.tv_sec, int64_t(10000000), &v) ||
+        __builtin_add_overflow(v, time.tv_nsec / 100 + unixEpochInFileTime, &v))
+        return FromValue(time.tv_sec < 0 ? 0 : (uint64_t)INT64_MAX);
     return FromValue(v < 0 ? 0 : (uint64_t)v);
 }
 
@@ -42,6 +48,10 @@ BOOL FileTimeToLocalFileTime(const FILETIME* fileTime, FILETIME* localFileTime) 
         return FALSE;
     }
     const uint64_t v = ValueOf(*fileTime);
+    if (v >> 63) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
     // The offset in force at that moment, so a summer file shows its summer time.
     const time_t seconds = (time_t)(((int64_t)(v / 10000000)) - unixEpochInFileTime / 10000000);
     tm local{};
@@ -49,7 +59,9 @@ BOOL FileTimeToLocalFileTime(const FILETIME* fileTime, FILETIME* localFileTime) 
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    const int64_t shifted = (int64_t)v + (int64_t)local.tm_gmtoff * 10000000;
+    const int64_t offset = (int64_t)local.tm_gmtoff * 10000000;
+    // East of UTC the last times of the range stay at its end.
+    const int64_t shifted = offset > 0 && (int64_t)v > INT64_MAX - offset ? INT64_MAX : (int64_t)v + offset;
     *localFileTime = FromValue(shifted < 0 ? 0 : (uint64_t)shifted);
     return TRUE;
 }

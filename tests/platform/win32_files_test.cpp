@@ -1,4 +1,5 @@
 // File search as the load dialog uses it, file times and SearchPath.
+#include "platform/crt/filetime_internal.h"
 #include "platform/win32.h"
 #include "tests/platform/crt_tempfolder.h"
 
@@ -130,6 +131,49 @@ TEST(FileTimeTest, SystemTimeOfKnownMoments) {
     const FILETIME tooLarge = FromValue(0x8000000000000000ULL);
     SYSTEMTIME st;
     EXPECT_FALSE(FileTimeToSystemTime(&tooLarge, &st));
+}
+
+// A file's times come from its file system, which may hold any 64-bit second
+// count (tmpfs does): those outside a FILETIME's range are held at its ends,
+// and the conversions that follow stay within it.
+TEST(FileTimeTest, FileSystemTimesBeyondTheRangeAreHeldAtItsEnds) {
+    constexpr uint64_t last = 0x7FFFFFFFFFFFFFFFULL;
+    struct Case {
+        int64_t seconds;
+        long nanoseconds;
+        uint64_t value;
+    } cases[] = {
+        {knownUnixTime, 500000000, knownFileTime + 5000000},
+        {-11644473600LL, 0, 0},                      // 1601-01-01, the first moment
+        {-11644473601LL, 0, 0},
+        {-1000000000000000LL, 0, 0},
+        {INT64_MIN, 0, 0},
+        {910692730085LL, 477580700, last},           // the last moment
+        {910692730085LL, 477580800, last},
+        {1000000000000000LL, 0, last},
+        {INT64_MAX, 999999999, last},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        EXPECT_EQ(ValueOf(platform::crt::FileTimeOf(timespec{time_t(c.seconds), c.nanoseconds})), c.value);
+    }
+
+    const char* before = getenv("TZ");
+    const std::string saved = before ? before : "";
+    setenv("TZ", "TST-2", 1);
+    tzset();
+    const FILETIME latest = FromValue(last);
+    FILETIME local;
+    ASSERT_TRUE(FileTimeToLocalFileTime(&latest, &local));
+    EXPECT_EQ(ValueOf(local), last);
+    SYSTEMTIME st;
+    ASSERT_TRUE(FileTimeToSystemTime(&local, &st));
+    EXPECT_EQ(st.wYear, 30828);
+    const FILETIME tooLarge = FromValue(0x8000000000000000ULL);
+    EXPECT_FALSE(FileTimeToLocalFileTime(&tooLarge, &local));
+    if (before) setenv("TZ", saved.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
 }
 
 TEST(FileTimeTest, LocalTimeAddsTheZonesOffset) {
