@@ -18,9 +18,13 @@ bool RTSGameLevel::HasLineOfSight(RTSGameObject* viewer, RTSGameObject* target) 
                                     static_cast<double>(d.z) * d.z);
     if (!std::isfinite(length)) return false;
     if (length < 0.5) return true;
+    // Positions come from saved games too, heights included: a line longer
+    // than four map sides (the diagonal and more than any hill) would be
+    // walked sample by sample above or below the map for ever. Its target is
+    // out of sight.
+    if (length > 4.0 * mapSize) return false;
 
-    // Samples every half unit, both ends included. The line leaves the map
-    // within a few map widths, so even far-apart points end the walk soon.
+    // Samples every half unit, both ends included.
     const double n = std::trunc(2.0 * length + 0.5);
     const float size = static_cast<float>(mapSize);
     for (double i = 0; i <= n; ++i) {

@@ -170,6 +170,31 @@ TEST_F(WeaponTest, AShotAtATargetAimsAtItsHeight) {
     EXPECT_NEAR(v.z, 5 * aim.z, 1e-5f);
 }
 
+// A saved game may put an object's height anywhere: the line to it is walked
+// every half unit, and a line far longer than the map once took minutes of
+// samples within the shooter's own tile.
+TEST_F(WeaponTest, ATargetFarAboveOrBelowTheMapIsOutOfSightAndDrawsNoShot) {
+    const struct {
+        float z;
+        bool seen;
+    } cases[] = {{-30, true}, {-1e5f, false}, {-1e12f, false}, {1e12f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.z);
+        RTSGameObject* enemy = Place("Dummy", 14, 10, Blue());
+        enemy->SetPos(enemy->Pos().x, enemy->Pos().y, c.z);
+        gunner->SetTarget(enemy);
+        gunner->weapon_direction = 0;
+        gunner->time_since_fire = 1;
+        const size_t before = level->activeProjectiles.size();
+
+        EXPECT_EQ(level->HasLineOfSight(gunner, enemy), c.seen);
+        Aim(gunner);
+        EXPECT_EQ(level->activeProjectiles.size(), before + (c.seen ? 1 : 0));
+        level->RemoveObject(enemy);
+        manager->DeleteInstance(enemy);
+    }
+}
+
 TEST_F(WeaponTest, SearchTakesUnitsBeforeBuildingsThenTheNearestTileWithinSight) {
     struct Enemy {
         const char* type;
