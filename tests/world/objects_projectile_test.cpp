@@ -160,6 +160,29 @@ TEST_F(ProjectileTest, EffectHandlesReleaseOnlyTheirOwnEffect) {
     EXPECT_EQ(smoke->transform._42, 5.0f);
 }
 
+// The world's step moves the objects, then the effects, then the shots: a
+// death's explosion burns in the step it began, a hit's from the next step.
+TEST_F(ProjectileTest, EffectsAreSteppedAfterTheObjectsAndBeforeTheShots) {
+    // Two births in every step of 0.02 s, for a second.
+    UseParticleSettings("Explosion\n1, 0\n2, 1, 1, 0.01\n0, 1, 1, 1, 1, 0, 1\n5, 0, 1, 1, 1, 0, 1\n");
+    auto particlesAt = [this](float x) {
+        for (const cParticleSystem& system : level->particleEngine->GetSystems())
+            if (system.GetEmitter()->transform._41 == x) return system.GetParticleCount();
+        return -1;
+    };
+    Place("Dummy", 10, 10)->SetHealth(0);
+    Launch(D3DXVECTOR3(30.5f, 30.5f, -0.01f), D3DXVECTOR3(0, 0, 1));  // in the ground after one move
+
+    level->Update(0.02f);
+    ASSERT_TRUE(level->activeProjectiles.empty());
+    EXPECT_EQ(particlesAt(10.5f), 2) << "the death's explosion";
+    EXPECT_EQ(particlesAt(30.5f), 0) << "the hit's explosion";
+
+    level->Update(0.02f);
+    EXPECT_EQ(particlesAt(10.5f), 4);
+    EXPECT_EQ(particlesAt(30.5f), 2);
+}
+
 TEST_F(ProjectileTest, ALaunchedShotWhoseEffectRetiredKeepsFlying) {
     RTSProjectile* shot = Launch(D3DXVECTOR3(20.5f, 20.5f, -5.0f), D3DXVECTOR3(0.2f, 0, 0));
     cPEEmitter* trail = shot->emitter;
