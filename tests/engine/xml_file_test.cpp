@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -63,6 +64,13 @@ TEST(XmlFileTest, NestingDepthIsNeverBelowWhatTheParserNests) {
         "<a x=y><b/></a>",
         "<a><\xC3\x80 x='>'><b/></\xC3\x80></a>",             // names past ASCII
         "<a><_x/></a>",
+        // Text and quoted values are read a character at a time.
+        "<?xml version=\"1.0\"?><r>\xC3<!-- <a><b/></a> --></r>",  // UTF-8 once declared
+        "\xEF\xBB\xBF<r>\xC3<!-- <a><b/></a> --></r>",              // or marked
+        "<?xml version=\"1.0\" encoding=\"&#85;TF-8\"?><r>\xE2x<!-- <a><b/></a> --></r>",
+        "<?xml version=\"1.0\"?><r x=\"\xC3\"> <!-- \" ><a><b/></a> --></r>",
+        "<r>&#x<!--x; <a><b/></a> --></r>",  // references reach to the first ';'
+        "<r>&#<!--#; <a><b/></a> --></r>",
     };
     for (const char* text : cases) {
         TiXmlDocument doc;
@@ -88,13 +96,6 @@ TEST(XmlFileTest, DeeplyNestedFilesAreRefusedAndOthersRead) {
         EXPECT_TRUE(log.Has("XML file 'deep.xml' nests elements deeper than 256 levels, refused"));
     }
     {
-        // The same behind a declaration that the parser ends at its '>'.
-        TempFile deep("<?xml version=\"1.0\" >" + Nested(100000));
-        TiXmlDocument doc;
-        EXPECT_FALSE(xmlfile::Load(doc, deep.file.get(), "declared.xml"));
-        EXPECT_TRUE(log.Has("XML file 'declared.xml' nests elements deeper than 256 levels, refused"));
-    }
-    {
         TempFile limit(Nested(xmlfile::kMaxNesting));
         TiXmlDocument doc;
         // Read, but unclosed, so the parser refuses it itself.
@@ -111,6 +112,50 @@ TEST(XmlFileTest, DeeplyNestedFilesAreRefusedAndOthersRead) {
     }
     TiXmlDocument doc;
     EXPECT_FALSE(xmlfile::Load(doc, nullptr, "none.xml"));
+}
+
+// Files the parser reads as 100000 nested elements, behind what a scan
+// that does not read as the parser does takes for a comment.
+TEST(XmlFileTest, HiddenNestingIsRefused) {
+    LogCapture log;
+    const std::string deep = Nested(100000);
+    const std::string cases[] = {
+        "<?xml version=\"1.0\" >" + deep,
+        "<?xml version=\"1.0\"?><r>\xC3<!-- " + deep,
+        "<?xml version=\"1.0\"?>\r\n<r>\xE2\r\n<!-- " + deep,  // line ends as the parser has them
+        "<r>&#x<!--x; " + deep,
+        "<?xml version=\"1.0\"?><r x=\"\xC3\"> <!-- \" >" + deep,
+    };
+    for (const std::string& text : cases) {
+        TempFile file(text);
+        TiXmlDocument doc;
+        EXPECT_FALSE(xmlfile::Load(doc, file.file.get(), "hidden.xml")) << text.substr(0, 40);
+    }
+    EXPECT_EQ(log.Count("XML file 'hidden.xml' nests elements deeper than 256 levels, refused"), std::size(cases));
+}
+
+// A UTF-8 character cut off by the end of the file or by a zero byte would
+// make the parser read past the end of its text.
+TEST(XmlFileTest, FilesCutInsideACharacterAreRefused) {
+    LogCapture log;
+    const struct {
+        const char* name;
+        std::string text;
+        bool loads;
+    } cases[] = {
+        {"end.xml", "<?xml version=\"1.0\"?><r>x\xC3", false},
+        {"zero.xml", std::string("<?xml version=\"1.0\"?><r>\xC3") + '\0' + "<b/></r>", false},
+        {"value.xml", "<?xml version=\"1.0\"?><r x=\"\xE2\x82", false},
+        {"whole.xml", "<?xml version=\"1.0\"?><r x=\"\xE2\x82\xAC\">\xC3\xA9</r>", true},
+        {"latin.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>\xC3</r>", true},  // byte by byte
+    };
+    for (const auto& c : cases) {
+        TempFile file(c.text);
+        TiXmlDocument doc;
+        EXPECT_EQ(xmlfile::Load(doc, file.file.get(), c.name), c.loads) << c.name;
+        EXPECT_EQ(log.Has(std::string("XML file '") + c.name + "' breaks off inside a character, refused"), !c.loads)
+            << c.name;
+    }
 }
 
 }  // namespace
