@@ -13,12 +13,14 @@ namespace xmlfile {
 // Far deeper than any of the game's files, far shallower than the stack allows.
 constexpr int kMaxNesting = 256;
 
-// The deepest element nesting of the text: comments, CDATA, declarations and
-// quoted attribute values are skipped, an element left open counts as open.
+// The deepest element nesting of the text as the parser reads it: comments,
+// CDATA, declarations and quoted attribute values are skipped where the
+// parser skips them, an element left open counts as open.
 int NestingDepth(const std::string& text);
 
 // Reads the open file from its start into the document; false when it cannot be
-// read, is nested deeper than kMaxNesting (logged) or does not parse.
+// read, is nested deeper than kMaxNesting or breaks off inside a UTF-8
+// character (both logged), or does not parse.
 bool Load(TiXmlDocument& doc, FILE* file, const char* name);
 
 }  // namespace xmlfile
