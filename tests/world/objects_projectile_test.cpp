@@ -3,6 +3,7 @@
 // that leave the map are recycled quietly; area damage falls with distance.
 #include "tests/world/world_fixture.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -181,6 +182,49 @@ TEST_F(ProjectileTest, EffectsAreSteppedAfterTheObjectsAndBeforeTheShots) {
     level->Update(0.02f);
     EXPECT_EQ(particlesAt(10.5f), 4);
     EXPECT_EQ(particlesAt(30.5f), 2);
+}
+
+// Each effect of the world has its own scale. A type with gravity and no
+// speed shows it: after one step its particles have drifted gravity x age x
+// scale x dt along +y.
+TEST_F(ProjectileTest, EachEffectOfTheWorldStartsAtItsScale) {
+    const std::string drifting = "1, 100\n2, 1, 1, 0.01\n0, 1, 1, 1, 1, 0, 1\n5, 0, 1, 1, 1, 0, 1\n";
+    UseParticleSettings(("Explosion\n" + drifting + "Shell\n" + drifting).c_str());
+    Launch(D3DXVECTOR3(30.5f, 30.5f, -0.01f), D3DXVECTOR3(0, 0, 1));  // lands in this step
+    level->Update(0.02f);
+    ASSERT_TRUE(level->activeProjectiles.empty());
+
+    Place("Dummy", 10, 10)->SetHealth(0);
+    Place("Depot", 20, 20)->SetHealth(0);
+    Place("Bomber", 40, 40)->SelfDestruct();
+    Launch(D3DXVECTOR3(50.5f, 50.5f, -3.0f), D3DXVECTOR3(0.1f, 0, 0));
+    level->Update(0.02f);  // every effect has now been stepped once
+
+    const struct {
+        const char* what;
+        float x;
+        std::vector<float> scales;
+    } cases[] = {
+        {"a hit's explosion", 30.5f, {0.4f}},
+        {"a 1 x 1 unit's death", 10.5f, {0.5f}},
+        {"a 2 x 2 building's death", 21.0f, {1.0f}},
+        {"a self-destruction: the death and half the blast of 400", 40.5f, {0.5f, 1.0f}},
+        {"a shot's trail", 50.5f, {0.5f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<float> scales;
+        for (const cParticleSystem& system : level->particleEngine->GetSystems()) {
+            // The trail has already moved on with its shot.
+            if (std::fabs(system.GetEmitter()->transform._41 - c.x) > 0.05f) continue;
+            D3DXVECTOR3 high, low;
+            system.GetAABB(&high, &low);
+            scales.push_back((high.y - low.y) / (100 * 0.02f * 0.02f));
+        }
+        std::sort(scales.begin(), scales.end());
+        ASSERT_EQ(scales.size(), c.scales.size());
+        for (size_t i = 0; i < scales.size(); ++i) EXPECT_NEAR(scales[i], c.scales[i], 1e-4f);
+    }
 }
 
 TEST_F(ProjectileTest, ALaunchedShotWhoseEffectRetiredKeepsFlying) {
