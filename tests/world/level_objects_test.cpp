@@ -99,6 +99,17 @@ TEST_F(LevelObjects, ObjectsAreFiledUnderTheLeafOfTheirMiddleTile) {
     }
 }
 
+TEST_F(LevelObjects, TileLookupSearchesLeafColumnsBeforeRows) {
+    // Both cover tile (15, 15): one is filed under leaf (1, 0), one under (0, 1).
+    RTSGameObject* east = Make({15, 17, 14, 16});
+    RTSGameObject* south = Make({14, 16, 15, 17});
+    level->AddObject(east);
+    level->AddObject(south);
+    ASSERT_EQ(LeavesOf(east), std::vector<unsigned int>{1});
+    ASSERT_EQ(LeavesOf(south), std::vector<unsigned int>{4});
+    EXPECT_EQ(level->FindTileObject(15, 15), south);
+}
+
 TEST_F(LevelObjects, ObjectsReadFromASavedGameAreFiledWhereverTheyStand) {
     // A read object reports from the empty area it started with.
     const Area areas[] = {{2, 4, 2, 4}, {40, 42, 20, 22}};

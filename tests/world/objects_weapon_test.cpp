@@ -85,6 +85,18 @@ TEST_F(WeaponTest, TheWeaponTurnsTowardItsTargetAt90DegreesASecondThenFires) {
     EXPECT_EQ(level->activeProjectiles.front()->damage, 10);
 }
 
+TEST_F(WeaponTest, TheWeaponTracksATargetBeyondRangeWithoutFiring) {
+    RTSGameObject* enemy = Place("Dummy", 10, 20, Blue());
+    gunner->SetTarget(enemy);
+    gunner->time_since_fire = 1;
+    Aim(gunner);
+    EXPECT_FLOAT_EQ(gunner->desired_weapon_direction, 90.0f);
+    for (int i = 0; i < 51; ++i) Step(gunner);
+    EXPECT_EQ(gunner->weapon_direction, 90.0f);
+    Aim(gunner);
+    EXPECT_TRUE(level->activeProjectiles.empty());
+}
+
 TEST_F(WeaponTest, FiresOnlyWhenAimedWithinFiveDegreesInRangeInSightAndReloaded) {
     const struct {
         const char* what;
@@ -210,6 +222,7 @@ TEST_F(WeaponTest, SearchTakesUnitsBeforeBuildingsThenTheNearestTileWithinSight)
         {"a unit 6 away before a building 2 away", {{"Depot", 12, 10, Blue()}, {"Dummy", 10, 16, Blue()}}, 1},
         {"the nearer of two units", {{"Dummy", 15, 10, Blue()}, {"Dummy", 10, 7, Blue()}}, 1},
         {"a tie keeps the one found first", {{"Dummy", 12, 10, Blue()}, {"Dummy", 8, 10, Blue()}}, 1},
+        {"columns are searched before rows", {{"Dummy", 13, 10, Blue()}, {"Dummy", 10, 13, Blue()}}, 1},
         {"on the sight circle", {{"Dummy", 10, 18, Blue()}}, 0},
         {"in the square but outside the circle", {{"Dummy", 16, 16, Blue()}}, -1},
         {"own side", {{"Dummy", 11, 10, Red()}}, -1},
