@@ -126,6 +126,37 @@ TEST_F(LevelRender, ChunksAreBuiltOnceAndEveryPassDraws) {
     EXPECT_EQ(level->freeChunks.size(), RTSGameLevel::CHUNK_POOL_SIZE - 4);
 }
 
+TEST_F(LevelRender, TheMapsLightIsLightZeroAndIsSetBeforeItsSpecularTurnsWhite) {
+    folder.Write("one.dat", "1\ndata\\Textures\\sand.dds\n");
+    ASSERT_TRUE(MakeLevelOn(platform::testing::Renderer::Null, "one.dat"));
+    D3DLIGHT8 light = TestLight();
+    light.Specular = {0.25f, 0.5f, 0.75f, 0.5f};
+    ASSERT_TRUE(LoadShape(FlatMap(5, 4), "hand", light));
+    ASSERT_TRUE(level->OnLostDevice(0));
+    level->root->AddCamera();
+    LookDown(16, 16, 40);
+
+    const struct {
+        const char* what;
+        float r, g, b;
+    } frames[] = {{"the first frame sets the map's own", 0.25f, 0.5f, 0.75f}, {"later frames a white one", 1, 1, 1}};
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.what);
+        Frame();
+        D3DLIGHT8 set{};
+        BOOL on = FALSE;
+        ASSERT_EQ(device->GetLight(0, &set), D3D_OK);
+        ASSERT_EQ(device->GetLightEnable(0, &on), D3D_OK);
+        EXPECT_TRUE(on);
+        EXPECT_EQ(set.Type, light.Type);
+        EXPECT_FLOAT_EQ(set.Diffuse.r, light.Diffuse.r);
+        EXPECT_FLOAT_EQ(set.Specular.r, f.r);
+        EXPECT_FLOAT_EQ(set.Specular.g, f.g);
+        EXPECT_FLOAT_EQ(set.Specular.b, f.b);
+        EXPECT_FLOAT_EQ(set.Specular.a, 0.5f) << "only the colour turns white";
+    }
+}
+
 TEST_F(LevelRender, AFullVertexBufferCutsTheFrameToTheLeavesCopied) {
     folder.Write("one.dat", "1\ndata\\Textures\\sand.dds\n");
     ASSERT_TRUE(MakeLevelOn(platform::testing::Renderer::Null, "one.dat"));
