@@ -86,6 +86,7 @@ TEST_F(LevelQueries, NormalsPointUpAndTiltWithTheSlope) {
         {0.5f, 0.5f, {0, 0, -1}},
         {2.75f, 2.25f, {0, 2 * k, -k}},  // the ground falls toward +y
         {2.25f, 2.75f, {2 * k, 0, -k}},  // and toward +x
+        {2.5f, 2.5f, {2 * k, 0, -k}},    // on the diagonal: the second triangle's
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);

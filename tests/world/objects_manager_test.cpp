@@ -196,6 +196,21 @@ TEST_F(ObjectManagerTest, SelfDestructionTakesOnlyTypesThatMayAndBlastsTheNeighb
     EXPECT_EQ(EffectsAt(blast), 2u) << "the death's explosion and the blast's";
 }
 
+TEST_F(ObjectManagerTest, AnObjectKilledWhileItMeantToBlowItselfUpDiesWithoutTheBlast) {
+    RTSGameObject* dummy = Place("Dummy", 10, 10);
+    RTSGameObject* bomber = Place("Bomber", 11, 10);
+    bomber->SelfDestruct();
+    bomber->SetHealth(0);
+    D3DXVECTOR3 blast = bomber->Pos();
+    blast.z -= 0.5f;
+
+    level->Update(0.02f);
+
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(dummy->health, 1000);
+    EXPECT_EQ(EffectsAt(blast), 1u) << "the death's explosion only";
+}
+
 TEST_F(ObjectManagerTest, DeletingAnObjectTheTableDoesNotHoldIsLogged) {
     RTSGameObject* dummy = manager->CreateInstance(manager->GetType("Dummy"));
     RTSGameObject stranger(nullptr, manager->GetType("Dummy"), manager);
