@@ -85,6 +85,22 @@ TEST_F(EngineTest, NamesAreReadWholeAndTheLaterOfTwoWins) {
     EXPECT_NE(engine->Create(name23, 1.0f), nullptr);
 }
 
+TEST_F(EngineTest, OnlyBlendClassOneIsAdditive) {
+    const struct {
+        int blend;
+        bool additive;
+    } cases[] = {{1, true}, {0, false}, {2, false}, {-1, false}};
+    std::string settings;
+    for (const auto& c : cases) settings += TwoKeyType("Blend" + std::to_string(c.blend), 1.0f, 0.1f, 1.0f, c.blend);
+    Load(settings);
+    for (const auto& c : cases) {
+        const cPEType* type = Type("Blend" + std::to_string(c.blend));
+        ASSERT_NE(type, nullptr) << c.blend;
+        EXPECT_EQ(type->firstKeys[0].additive, c.additive) << c.blend;
+        EXPECT_EQ(type->firstKeys[0].next->additive, c.additive) << c.blend;
+    }
+}
+
 TEST_F(EngineTest, TextAfterTheLastKeyIsSkipped) {
     Load(TwoKeyType("First", 1, 0.1f) + "Last\n1, 0\n2, 1, 1, 0.1\n0, 1, 1, 1, 1, 0, 1\n1, 1, 1, 1, 1, 0, 1  end");
     EXPECT_EQ(engine->GetTypeCount(), 2u);
