@@ -2,6 +2,7 @@
 // buffers, as few draws as the buffer sizes allow, and the alpha test that
 // keeps only fully opaque texels.
 #include "engine/SimpleStaticRenderable.h"
+#include "tests/engine/argb_dds.h"
 #include "tests/engine/d3dclass_testdevice.h"
 #include "tests/engine/ortho_frame.h"
 
@@ -17,7 +18,8 @@ using platform::testing::ResetDeviceCounters;
 
 namespace {
 
-// A square of side 2h in the z = 10 plane facing -z, drawn with the first
+// A square of side 2h in the z = 10 plane facing -z, u and v running along
+// +x and +y over it, drawn with the first
 // indexCount entries of a repeating triangle list over its four corners.
 class Square : public SimpleStaticRenderable {
 public:
@@ -25,7 +27,8 @@ public:
         : SimpleStaticRenderable(D3DXVECTOR3(x, y, 10), h, 0, 0, type), vertices(size_t(vertexCount)) {
         const float cx[4] = {-h, -h, h, h}, cy[4] = {-h, h, h, -h};
         for (size_t i = 0; i < vertices.size(); ++i)
-            vertices[i] = {x + cx[i % 4], y + cy[i % 4], 10, 0, 0, -1, colour, 0, 0};
+            vertices[i] = {x + cx[i % 4], y + cy[i % 4], 10, 0, 0, -1, colour, cx[i % 4] > 0 ? 1.0f : 0.0f,
+                           cy[i % 4] > 0 ? 1.0f : 0.0f};
         static const WORD pattern[6] = {0, 1, 2, 0, 2, 3};
         for (int i = 0; i < indexCount; ++i) indices.push_back(pattern[i % 6]);
         ++alive;
@@ -251,6 +254,18 @@ TEST_F(SceneryDrawnTest, OnlyFullyOpaqueSceneryIsDrawnAndItIsLit) {
     EXPECT_EQ(AtWorld(pixels, -4, 0), 0xFF0000u);
     EXPECT_EQ(AtWorld(pixels, 4, 0), kBlue);
     EXPECT_EQ(AtWorld(pixels, -4, 1.5f), kBlue);
+}
+
+TEST_F(SceneryDrawnTest, TheTextureColoursTheSceneryAndOnlyItsFullyOpaqueTexelsAreDrawn) {
+    // Green, opaque where u < 0.5 and half transparent beyond.
+    const std::string texture = enginetest::PerTestFile("half", ".dds");
+    enginetest::WriteArgbDds(texture, 8, 8, [](uint32_t x, uint32_t) { return x < 4 ? 0xFF00FF00u : 0x8000FF00u; });
+    manager->AddType(texture.c_str());
+    ASSERT_TRUE(manager->RegisterObject(new Square(0, 0, 2, 0xFFFFFFFF, 1), 1));
+    manager->AddToRenderSet(manager->GetTypeData(1)->objects[0]);
+    const auto pixels = Draw();
+    EXPECT_EQ(AtWorld(pixels, -1, 0), 0x00FF00u) << "the lit white vertex colour times the texel";
+    EXPECT_EQ(AtWorld(pixels, 1, 0), kBlue);
 }
 
 TEST_F(SceneryDrawnTest, MoreObjectsThanOneBufferHoldsAreAllDrawn) {

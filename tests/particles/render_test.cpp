@@ -1,6 +1,7 @@
 // Particles drawn through OpenGL and read back: the additive and the
 // alpha-blended batch each from their own vertices, camera-facing squares of
 // the key's size times the system's scale, and the per-batch cap.
+#include "tests/engine/argb_dds.h"
 #include "tests/particles/particle_render_fixture.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,20 @@ TEST_F(ParticleRenderTest, EachBatchDrawsItsOwnParticles) {
     // Nothing between them, and no green over the red one.
     EXPECT_EQ(At(pixels, PixelX(0), PixelY(1)), 0u);
     EXPECT_EQ(At(pixels, PixelX(4), PixelY(0) + 15), 0u);
+}
+
+TEST_F(ParticleRenderTest, TheTextureRunsFromUAndVZeroAtTheSquaresLeftAndDownCorner) {
+    // Opaque only in the quarter u < 0.5, v < 0.5.
+    const std::string texture = std::filesystem::absolute(enginetest::PerTestFile("quarter", ".dds")).string();
+    enginetest::WriteArgbDds(texture, 8, 8, [](uint32_t x, uint32_t y) { return x < 4 && y < 4 ? 0xFFFFFFFFu : 0x00FFFFFFu; });
+    LoadEngine(kTwoColours, texture.c_str());
+    ASSERT_NE(StartAt("Red", 2.0f, 0, 0), nullptr);  // 4 world units wide
+    engine->Frame(0.02f);  // the camera's right is +x and its up +y
+    const auto pixels = Draw();
+    EXPECT_EQ(At(pixels, PixelX(-1), PixelY(-1)), 0xFF0000u);
+    EXPECT_EQ(At(pixels, PixelX(1), PixelY(-1)), 0u);
+    EXPECT_EQ(At(pixels, PixelX(-1), PixelY(1)), 0u);
+    EXPECT_EQ(At(pixels, PixelX(1), PixelY(1)), 0u);
 }
 
 TEST_F(ParticleRenderTest, AlphaBlendedParticlesAloneAreDrawnToo) {
