@@ -215,7 +215,7 @@ TEST_F(LevelTest, GeneratedMapLoadsWithLightTexturesColourMapPoolAndTypes) {
     EXPECT_EQ(level->leafObjects.size(), 16u);
     ASSERT_EQ(level->occupancy.size(), 64u * 64u);
     EXPECT_EQ(std::count(level->occupancy.begin(), level->occupancy.end(), 0), 64 * 64);
-    EXPECT_EQ(level->terrainChunks.size(), RTSGameLevel::CHUNK_POOL_SIZE);
+    EXPECT_EQ(level->terrainChunks.size(), 256u) << "the pool's chunks";
     EXPECT_EQ(level->freeChunks.size(), RTSGameLevel::CHUNK_POOL_SIZE);
 
     // The light as the map file holds it, right after the 20-byte header.
