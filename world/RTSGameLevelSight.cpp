@@ -20,7 +20,7 @@ bool RTSGameLevel::HasLineOfSight(RTSGameObject* viewer, RTSGameObject* target) 
     if (length < 0.5) return true;
     // Positions come from saved games too, heights included: a line longer
     // than four map sides (the diagonal and more than any hill) would be
-    // walked sample by sample above or below the map for ever. Its target is
+    // walked sample by sample above or below the map for minutes. Its target is
     // out of sight.
     if (length > 4.0 * mapSize) return false;
 
