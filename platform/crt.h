@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 // The original platform's generator: 15 bits, state kept per thread, seed 1
@@ -27,5 +28,17 @@ bool IsSafeGamePath(const char* gamePath);
 
 // fopen of a game path after ResolveGamePath.
 FILE* OpenGameFile(const char* gamePath, const char* mode);
+
+struct GameFileCloser {
+    void operator()(FILE* file) const noexcept {
+        if (file) std::fclose(file);
+    }
+};
+using GameFile = std::unique_ptr<FILE, GameFileCloser>;
+
+// The one door for names read from data or saved games: a name that would
+// leave the game's folders (IsSafeGamePath) is refused with an empty handle;
+// otherwise the resolved path is opened and closes itself.
+GameFile OpenDataFile(const char* gamePath, const char* mode);
 
 }  // namespace platform

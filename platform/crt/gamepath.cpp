@@ -110,4 +110,9 @@ FILE* OpenGameFile(const char* gamePath, const char* mode) {
     return fopen(ResolveGamePath(gamePath).c_str(), mode);
 }
 
+GameFile OpenDataFile(const char* gamePath, const char* mode) {
+    if (!IsSafeGamePath(gamePath)) return GameFile();
+    return GameFile(OpenGameFile(gamePath, mode));
+}
+
 }  // namespace platform

@@ -82,3 +82,25 @@ TEST(GamePathSafety, OnlyRelativePathsThatStayInside) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GamePathTest, OpenDataFileOpensInsideTheGameFoldersAndRefusesTheRest) {
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(root.c_str()), 0);
+    {
+        platform::GameFile inside = platform::OpenDataFile("data\\MAPS\\one.lev", "rb");
+        ASSERT_TRUE(inside);
+        char text[8] = {};
+        EXPECT_EQ(fread(text, 1, 5, inside.get()), 5u);
+        EXPECT_STREQ(text, "level");
+        EXPECT_FALSE(platform::OpenDataFile("data\\..\\Data\\Maps\\One.LEV", "rb"));
+        EXPECT_FALSE(platform::OpenDataFile((root + "/Data/Maps/One.LEV").c_str(), "rb"));
+        EXPECT_FALSE(platform::OpenDataFile("data\\maps\\missing.lev", "rb"));
+        EXPECT_FALSE(platform::OpenDataFile(nullptr, "rb"));
+    }
+    ASSERT_EQ(chdir(previous), 0);
+}
+
+}  // namespace
