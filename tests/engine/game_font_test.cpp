@@ -186,6 +186,13 @@ TEST_F(GameFontTest, TexelsAreWhiteWithTheGlyphCoverageAsA4BitAlpha) {
     const std::vector<WORD> texels = Texels(*font);
     ASSERT_FALSE(texels.empty());
     for (WORD t : texels) ASSERT_TRUE(t == 0 || ((t & 0x0FFF) == 0x0FFF && (t >> 12) > 0)) << std::hex << t;
+    {
+        // The atlas as grey by alpha, for people to look at.
+        std::vector<uint32_t> grey(texels.size());
+        for (size_t i = 0; i < texels.size(); ++i) grey[i] = (texels[i] >> 12) * 0x111111u;
+        const unsigned side = font->GetTextureWidth();
+        testsupport::SavePng(testsupport::PictureFolder() + "/game_font_atlas.png", grey, side, side);
+    }
 
     // The 'W' cell holds what GDI draws for it, alpha = coverage >> 4.
     const int side = int(font->GetTextureWidth());
