@@ -38,7 +38,7 @@ run_one() {
     [ "${TESS_FUZZ_KEEP:-0}" = 1 ] || rm -rf "$dir"
     mkdir -p "$dir/seeds" "$dir/corpus" "$dir/work" "$dir/artifacts"
     rm -f "$dir/artifacts"/*
-    local count=0 line file
+    local count=0 line file IFS=$'\n'  # names may hold spaces
     while IFS= read -r line || [ -n "$line" ]; do
         line=${line%$'\r'}
         [ -z "$line" ] || [ "${line:0:1}" = "#" ] && continue

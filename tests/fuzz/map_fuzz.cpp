@@ -1,12 +1,14 @@
-// Map files: the .lev header, light record and quadtree read by the level as
-// a mission loads its map, with the generated small map's colour map beside
-// it; then the level's device objects are made, heights, normals and tiles
-// asked for across the map and a frame of terrain and water drawn from above.
+// Map files, as a mission loads its map: an input that is a DDS file is the
+// colour map (.col) of the generated small map, any other the .lev file (its
+// header, light record and quadtree) beside the small map's colour map. Then
+// the level's device objects are made, heights, normals and tiles asked for
+// across the map and a frame of terrain and water drawn from above.
 #include "engine/Camera.h"
 #include "engine/terrain/QuadTree.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "world/RTSGameLevel.h"
 
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -14,10 +16,13 @@ namespace {
 RTSGameLevel* Level() {
     static RTSGameLevel* level = [] {
         fuzzsupport::Setup();
-        // Every input is "fuzz"; its colour map is the small map's.
+        // "fuzzmap" has the small map's colour map, "fuzzcol" its map.
+        namespace fs = std::filesystem;
         std::error_code ec;
-        std::filesystem::remove("data/maps/fuzz.col", ec);
-        std::filesystem::create_symlink(std::filesystem::absolute("data/maps/small.col"), "data/maps/fuzz.col", ec);
+        fs::remove("data/maps/fuzzmap.col", ec);
+        fs::remove("data/maps/fuzzcol.lev", ec);
+        fs::create_symlink(fs::read_symlink("data/maps/small.col", ec), "data/maps/fuzzmap.col", ec);
+        fs::create_symlink(fs::read_symlink("data/maps/small.lev", ec), "data/maps/fuzzcol.lev", ec);
         auto* made = new RTSGameLevel(nullptr, nullptr);  // kept for the whole run
         made->D3DInit(fuzzsupport::D3D(), "data\\Textures\\Game Textures.dat", nullptr);
         return made;
@@ -62,7 +67,8 @@ void UseMap(RTSGameLevel* level) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RTSGameLevel* level = Level();
-    fuzzsupport::WriteInput("data/maps/fuzz.lev", data, size);
-    if (level->LoadFromFile("fuzz")) UseMap(level);
+    const bool colourMap = size >= 4 && std::memcmp(data, "DDS ", 4) == 0;
+    fuzzsupport::WriteInput(colourMap ? "data/maps/fuzzcol.col" : "data/maps/fuzzmap.lev", data, size);
+    if (level->LoadFromFile(colourMap ? "fuzzcol" : "fuzzmap")) UseMap(level);
     return 0;
 }
