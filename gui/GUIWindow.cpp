@@ -3,6 +3,7 @@
 #include "gui/GUIWindow.h"
 
 #include "engine/D3DClass.h"
+#include "engine/GameFont.h"
 #include "engine/Logger.h"
 #include "gui/GUIManager.h"
 #include "gui/GUIVertex.h"
@@ -270,6 +271,15 @@ GUIWindow::TextFit GUIWindow::FitText(float w, float h, float innerX, float inne
 }
 
 bool GUIWindow::RenderText() {
-    if (!manager->GetFont()) return false;
+    GameFont* font = manager->GetFont();
+    if (!font) return false;
+    if (text.empty()) return true;
+    font->SetTexture();
+    D3DXVECTOR2 extent(0.0f, 0.0f);
+    font->GetTextExtent(text.c_str(), &extent);
+    float ix, iy, iw, ih;
+    GetInnerRect(&ix, &iy, &iw, &ih);
+    const TextFit fit = FitText(extent.x * textScale, extent.y * textScale, ix, iy, iw, ih, alignment);
+    font->DrawTextA(fit.x, fit.y, textColour, text.c_str(), fit.scaleX * textScale, fit.scaleY * textScale);
     return true;
 }
