@@ -1,8 +1,9 @@
 // Writes the computer opponent's configuration and script of every side.
 //
-// The plan: the HQ stands at the start; a mine, then a factory; then scouts
-// from the HQ and tanks from the factory until enough stand idle, when the
-// rule sends them against the first player's nearest building. The plan's
+// The plan: the HQ stands at the start; a mine, then a factory; then more
+// mines, scouts from the HQ and tanks from the factory until enough stand
+// idle, when the rule sends them against the first player's nearest
+// building. The plan's
 // unit goals count idle units, so production resumes after each attack.
 #include "tools/datagen/DataSet.h"
 #include "tools/datagen/OpponentFiles.h"
@@ -37,7 +38,11 @@ constexpr PlanGoal kPlan[] = {
     {"number_of", "primary_building", "greater_equal", 1},
     {"number_of", "mine", "greater_equal", 1},
     {"number_of", "unit_construction_level1", "greater_equal", 1},
+    // The first mine takes the location nearest the start, often on the
+    // field's edge: more mines reach into it.
+    {"number_of", "mine", "greater_equal", 2},
     {"number_of_idle", "unit_level1", "greater_equal", 2},
+    {"number_of", "mine", "greater_equal", 3},
     {"number_of_idle", "unit_level2", "greater_equal", kOpponentAttackSize - 2},
 };
 
