@@ -2,11 +2,13 @@
 
 #include "tools/datagen/GroundTextures.h"
 #include "tools/datagen/ObjectTypes.h"
+#include "tools/datagen/OpponentFiles.h"
 #include "world/RTSBuilding.h"
 #include "world/RTSGameLevel.h"
 #include "world/RTSGameObjectManager.h"
 #include "world/RTSHumanPlayer.h"
 #include "world/TypeInfo.h"
+#include "world/ai/RTSAIPlayerBase.h"
 
 #include <tinyxml.h>
 
@@ -88,6 +90,23 @@ MapSite NearestEnergium(const MapDescription& map, const MapSite& start) {
     return best;
 }
 
+// The computer opponent of the second player, with the side's files of the
+// data set. Its start tile lies back from its site's corner, so that the
+// buildings it adds, which it places toward larger x and y from there, go up
+// on the site's flat ground.
+RTSPlayer* MakeOpponent(RTSGameLevel& level, const SideInfo& side, const MapSite& site) {
+    try {
+        auto* opponent = new RTSAIPlayerBase(side.number, &level, OpponentConfigPath(side).c_str(),
+                                             OpponentScriptPath(side).c_str());
+        opponent->startX = site.x - site.radius;
+        opponent->startY = site.y - site.radius;
+        return opponent;
+    } catch (const std::string& error) {
+        fprintf(stderr, "datagen: %s for %s\n", error.c_str(), side.name);
+        return nullptr;
+    }
+}
+
 bool BuildBase(RTSGameLevel& level, RTSPlayer& player, const SideInfo& side, const MapSite& start,
                const MapSite& energium) {
     Builder b{level, player, side};
@@ -127,7 +146,11 @@ std::string StartingPositionText(const std::string& root, const MapDescription& 
         const MapSite sites[] = {map.starts.front(), map.starts.back()};
         for (int p = 0; ok && p < 2; ++p) {
             const SideInfo& side = SideOfPlayer(p);
-            auto* player = new RTSHumanPlayer(side.number, &level);
+            RTSPlayer* player = p == 0 ? new RTSHumanPlayer(side.number, &level) : MakeOpponent(level, side, sites[p]);
+            if (!player) {
+                ok = false;
+                break;
+            }
             player->name = side.name;
             player->colour = side.trim;
             level.RegisterPlayer(player, true);

@@ -1,6 +1,7 @@
 // The generated starting positions: on each generated map, two players of
-// different sides, each with a finished HQ near its start site, a mine on
-// the nearest Energium field, a factory and the units it has made. Built
+// different sides, the first a person and the second a computer opponent,
+// each with a finished HQ near its start site, a mine on the nearest
+// Energium field, a factory and the units it has made. Built
 // through the game's own requests and written by the game's own element
 // writers as a document whose root is the "RTSGameLevel" element, ready to
 // stand in a saved game ("data\starts\" + map name + ".xml").
