@@ -2,6 +2,9 @@
 // where reading one fails.
 #include "tests/world/ai/ai_fixture.h"
 
+#include "engine/XmlFile.h"
+#include "platform/crt.h"
+
 using namespace aitest;
 
 namespace {
@@ -124,6 +127,61 @@ TEST_F(AIPlayerTest, ANewOpponentOnAMapWithoutAFreeDryAreaFailsToLoadAfterABound
     ASSERT_TRUE(LoadShape(wet, "wet"));
     EXPECT_THROW(RTSAIPlayerBase(3, level.get(), "ai\\config.xml", "ai\\script.xml"), std::string);
     EXPECT_TRUE(log.Has("RTSAIPlayerBase::GenerateStartPoint : ERROR - no free dry area on the map"));
+}
+
+}  // namespace
+
+namespace {
+
+// The data set's starting positions, read by a level as a saved game is.
+TEST(AIStartingPositions, TheSecondPlayerIsAComputerOpponentWhoseUnitsAreIdleAndWhichWritesBackAsRead) {
+    LogCapture log{(std::filesystem::current_path() / "ai-starts-log.txt").string()};
+    const std::filesystem::path home = std::filesystem::current_path();
+    std::filesystem::current_path(TESS_DATA_SET_DIR);
+    for (const char* map : {"small", "large"}) {
+        SCOPED_TRACE(map);
+        RTSGameObject::NextObjectID = 1;
+        RTSGameLevel level(nullptr, nullptr);
+        ASSERT_TRUE(level.D3DInit(nullptr, "data\\Textures\\Game Textures.dat", nullptr));
+        ASSERT_TRUE(level.LoadData());
+        ASSERT_TRUE(level.LoadFromFile(map));
+        const std::string path = std::string("data\\starts\\") + map + ".xml";
+        TiXmlDocument doc;
+        platform::GameFile file = platform::OpenDataFile(path.c_str(), "rb");
+        ASSERT_TRUE(file && xmlfile::Load(doc, file.get(), path.c_str()));
+        level.ReadFromXMLFile(doc.RootElement());
+
+        ASSERT_EQ(level.players.size(), 2u);
+        EXPECT_EQ(dynamic_cast<RTSAIPlayerBase*>(level.players[0]), nullptr);
+        auto* opponent = dynamic_cast<RTSAIPlayerBase*>(level.players[1]);
+        ASSERT_NE(opponent, nullptr);
+        EXPECT_NE(opponent->side, level.players[0]->side);
+        EXPECT_FALSE(opponent->goals.empty());
+        EXPECT_FALSE(opponent->rules.empty());
+        // Every unit it owns stands idle, and every idle id names one of them.
+        EXPECT_EQ(opponent->idleUnits.size(), static_cast<size_t>(opponent->GetNumUnits()));
+        for (unsigned int id : opponent->idleUnits) {
+            EXPECT_NE(level.objectManager->GetUnit(id), nullptr) << id;
+            EXPECT_TRUE(opponent->owned_objects.count(id)) << id;
+        }
+        // Its start tile lies on dry ground with room toward larger x and y.
+        const auto x = static_cast<unsigned short>(opponent->startX), y = static_cast<unsigned short>(opponent->startY);
+        EXPECT_TRUE(level.IsDryArea(x, static_cast<unsigned short>(x + 8), y, static_cast<unsigned short>(y + 8), nullptr));
+
+        // The opponent's element comes back as it was read.
+        TiXmlDocument written;
+        level.WriteToXMLFile(&written);
+        const auto printed = [](const TiXmlNode* node) {
+            TiXmlPrinter printer;
+            if (node) node->Accept(&printer);
+            return printer.Str();
+        };
+        const TiXmlNode* read = doc.RootElement()->FirstChildElement("RTSAIPlayerBase");
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(printed(written.RootElement()->FirstChildElement("RTSAIPlayerBase")), printed(read));
+    }
+    std::filesystem::current_path(home);
+    EXPECT_EQ(log.Count("ERROR"), 0u);
 }
 
 }  // namespace
