@@ -1,10 +1,10 @@
 // A headless match from the data set's starting position on the large map:
 // its computer side (Robot) left with its HQ alone, and two more (Pirate,
-// Zombie) with their HQs, against a first player that does nothing. Each iteration is one low-frequency step (five world
-// steps); the time measured is what the players' Think took in it. The
-// milestones of each side (game seconds of its first mine, factory,
-// Energium, unit and attack) and the first damage to the first player's
-// buildings are printed at the end.
+// Zombie) with their HQs, against a first player that does nothing. Each
+// iteration is one low-frequency step (five world steps); the time measured
+// is what the players' Think took in it. The milestones of each side (game
+// seconds of its first mine, factory, Energium, unit and attack) and the
+// first damage to the first player's buildings are printed at the end.
 #include "tests/support/HeadlessMatch.h"
 
 #include <benchmark/benchmark.h>

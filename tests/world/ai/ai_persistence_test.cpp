@@ -166,7 +166,8 @@ TEST(AIStartingPositions, TheSecondPlayerIsAComputerOpponentWhoseUnitsAreIdleAnd
         }
         // Its start tile lies on dry ground with room toward larger x and y.
         const auto x = static_cast<unsigned short>(opponent->startX), y = static_cast<unsigned short>(opponent->startY);
-        EXPECT_TRUE(level.IsDryArea(x, static_cast<unsigned short>(x + 8), y, static_cast<unsigned short>(y + 8), nullptr));
+        const auto x8 = static_cast<unsigned short>(x + 8), y8 = static_cast<unsigned short>(y + 8);
+        EXPECT_TRUE(level.IsDryArea(x, x8, y, y8, nullptr));
 
         // The opponent's element comes back as it was read.
         TiXmlDocument written;
