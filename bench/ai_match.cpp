@@ -51,6 +51,7 @@ void ComputerSidesThink(benchmark::State& state) {
         for (int i = 0; i < 5; ++i) match.Step();
         state.SetIterationTime(match.ThinkSeconds() - before);
     }
+    state.counters["think_us_per_world_step"] = match.ThinkSeconds() * 1e6 / static_cast<double>(match.Steps());
     state.counters["objects"] = match.Manager()->GetNumObjects();
     state.counters["game_s"] = match.Seconds();
     PrintMilestones(match);
