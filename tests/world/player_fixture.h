@@ -103,7 +103,9 @@ protected:
         ASSERT_EQ(manager->GetNumTypes(), 8);
         paths = &level->pathFinder;
         red = new RTSHumanPlayer(1, level.get());
-        blue = new RTSPlayer(2, level.get());
+        // A level's players are written as human players or computer
+        // opponents; a bare player has no element of its own in the level.
+        blue = new RTSHumanPlayer(2, level.get());
         level->RegisterPlayer(red, true);
         level->RegisterPlayer(blue, true);
     }
