@@ -6,6 +6,7 @@
 #include "tests/world/player_fixture.h"
 
 #include "tests/support/LogCapture.h"
+#include "tests/support/XmlDamage.h"
 #include "world/RTSProjectile.h"
 
 #include <tinyxml.h>
@@ -16,18 +17,12 @@ namespace {
 
 using playertest::PlayerTest;
 
-std::string Text(const TiXmlNode& node) {
-    TiXmlPrinter printer;
-    node.Accept(&printer);
-    return printer.CStr();
-}
-
 class SavedLevelTest : public PlayerTest {
 protected:
     std::string Written() {
         TiXmlDocument doc;
         level->WriteToXMLFile(&doc);
-        return Text(doc);
+        return xmldamage::Print(doc);
     }
     // A fresh level on the same map and types, without players.
     void FreshLevel() {
@@ -118,7 +113,7 @@ TEST_F(SavedLevelTest, TheElementHoldsThePlayersInOrderAndSkipsWhatItDoesNotKnow
     TiXmlDocument empty;
     RTSGameLevel none(nullptr, nullptr);
     none.WriteToXMLFile(&empty);
-    EXPECT_EQ(Text(empty), "<RTSGameLevel>\n    <PathFinder />\n</RTSGameLevel>\n");
+    EXPECT_EQ(xmldamage::Print(empty), "<RTSGameLevel>\n    <PathFinder />\n</RTSGameLevel>\n");
 }
 
 TEST_F(SavedLevelTest, ALevelNodeOfAnotherNameOrNoneIsRefused) {

@@ -5,6 +5,7 @@
 #include "tests/world/player_fixture.h"
 
 #include "tests/support/LogCapture.h"
+#include "tests/support/XmlDamage.h"
 
 #include <tinyxml.h>
 
@@ -15,12 +16,6 @@
 namespace {
 
 using playertest::PlayerTest;
-
-std::string Text(const TiXmlNode& node) {
-    TiXmlPrinter printer;
-    node.Accept(&printer);
-    return printer.CStr();
-}
 
 // A player that counts what it hears.
 class ListeningPlayer : public RTSPlayer {
@@ -65,7 +60,7 @@ protected:
     std::string Written(RTSPlayer* player) {
         TiXmlElement root("RTSGameLevel");
         player->WriteToXMLFile(&root);
-        return Text(root);
+        return xmldamage::Print(root);
     }
     // A player read from the first element of the text.
     template <class Player>
