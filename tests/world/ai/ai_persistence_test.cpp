@@ -4,6 +4,7 @@
 
 #include "engine/XmlFile.h"
 #include "platform/crt.h"
+#include "tests/support/XmlDamage.h"
 
 using namespace aitest;
 
@@ -12,9 +13,7 @@ namespace {
 std::string Printed(RTSPlayer* player) {
     TiXmlDocument doc;
     player->WriteToXMLFile(&doc);
-    TiXmlPrinter printer;
-    doc.Accept(&printer);
-    return printer.Str();
+    return xmldamage::Print(doc);
 }
 
 TEST_F(AIPlayerTest, AnOpponentMidMatchWritesReadsAndWritesTheSameElement) {
@@ -172,14 +171,10 @@ TEST(AIStartingPositions, TheSecondPlayerIsAComputerOpponentWhoseUnitsAreIdleAnd
         // The opponent's element comes back as it was read.
         TiXmlDocument written;
         level.WriteToXMLFile(&written);
-        const auto printed = [](const TiXmlNode* node) {
-            TiXmlPrinter printer;
-            if (node) node->Accept(&printer);
-            return printer.Str();
-        };
         const TiXmlNode* read = doc.RootElement()->FirstChildElement("RTSAIPlayerBase");
-        ASSERT_NE(read, nullptr);
-        EXPECT_EQ(printed(written.RootElement()->FirstChildElement("RTSAIPlayerBase")), printed(read));
+        const TiXmlNode* again = written.RootElement()->FirstChildElement("RTSAIPlayerBase");
+        ASSERT_TRUE(read && again);
+        EXPECT_EQ(xmldamage::Print(*again), xmldamage::Print(*read));
     }
     std::filesystem::current_path(home);
     EXPECT_EQ(log.Count("ERROR"), 0u);
