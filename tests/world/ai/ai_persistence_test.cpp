@@ -126,6 +126,13 @@ TEST_F(AIPlayerTest, ANewOpponentOnAMapWithoutAFreeDryAreaFailsToLoadAfterABound
     ASSERT_TRUE(LoadShape(wet, "wet"));
     EXPECT_THROW(RTSAIPlayerBase(3, level.get(), "ai\\config.xml", "ai\\script.xml"), std::string);
     EXPECT_TRUE(log.Has("RTSAIPlayerBase::GenerateStartPoint : ERROR - no free dry area on the map"));
+
+    // A map narrower than the area (no map file can be): no draw at all.
+    const unsigned short size = level->mapSize;
+    level->mapSize = 8;
+    EXPECT_THROW(RTSAIPlayerBase(3, level.get(), "ai\\config.xml", "ai\\script.xml"), std::string);
+    level->mapSize = size;
+    EXPECT_TRUE(log.Has("RTSAIPlayerBase::GenerateStartPoint : ERROR - a map of 8 tiles has no room"));
 }
 
 }  // namespace
