@@ -46,7 +46,8 @@ public:
     void WriteToXMLFile(TiXmlNode* parent) override;
     void ReadFromXMLFile(TiXmlNode* node) override;
     // Every 100 ms of game time: the goals, the rules, then the attackers
-    // that have lost their target.
+    // without a target, among them those a rule has just sent, which thus go
+    // for the first player's nearest object whatever the rule named.
     void Think(unsigned long unused) override;
     void NotifyGameObjectDestroyed(RTSGameObject* object) override;
     void NotifyOwnGameObjectCreated(RTSGameObject* object) override;
