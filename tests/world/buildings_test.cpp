@@ -4,6 +4,8 @@
 // mine's yield into bounded storage; and buildings without an owner.
 #include "tests/world/player_fixture.h"
 
+#include <tinyxml.h>
+
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -377,6 +379,33 @@ TEST_F(BuildingTest, LosingABuildingLowersTheLimitCutsTheStoreAndForgetsItsQueue
     EXPECT_FLOAT_EQ(red->resource, 1500.0f) << "what no longer fits is lost";
     EXPECT_EQ(red->queued_units, 0);
     EXPECT_EQ(red->GetNumBuildings(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BuildingTest, AFacingReadOutOfRangeIsTakenAsQuarterTurnsSoTheQueueStillProduces) {
+    // An HQ at (10, 10) read facing 5 faces as 1 does: its unit leaves at
+    // the middle of its side y = 12.
+    const char* xml =
+        "<RTSGameObjectManager><RTSBuilding facing_direction=\"5\" hpbuilt=\"100\">"
+        "<Queue><QueueItem type=\"Walker\" health=\"40\" /></Queue>"
+        "<RTSGameObject id=\"50\" ready=\"1\" player=\"0\" health=\"100\" type=\"HQ\">"
+        "<Area X1=\"10\" X2=\"12\" Y1=\"10\" Y2=\"12\" /></RTSGameObject></RTSBuilding></RTSGameObjectManager>";
+    TiXmlDocument doc;
+    doc.Parse(xml);
+    manager->ReadFromXMLFile(doc.RootElement());
+    RTSBuilding* hq = manager->GetBuilding(50);
+    ASSERT_NE(hq, nullptr);
+    EXPECT_EQ(hq->facing_direction, 1);
+    red->owned_objects.insert(50);
+    red->queued_units = 1;
+    Tick();
+    ASSERT_EQ(red->GetNumUnits(), 1);
+    EXPECT_EQ(UnitsOf(red).front()->Area.X1, 11);
+    EXPECT_EQ(UnitsOf(red).front()->Area.Y1, 12);
+    EXPECT_EQ(red->queued_units, 0);
 }
 
 }  // namespace
