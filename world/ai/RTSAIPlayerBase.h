@@ -69,8 +69,8 @@ public:
     // object nearest to it.
     void FollowUpAttacks();
     // Own objects of the type the parameter names, finished or not.
-    int GetGoalTypeNumInstances(const std::string& typeWord);
-    int GetGoalTypeNumIdleInstances(const std::string& typeWord);
+    int GetGoalTypeNumInstances(const std::string& typeWord) const;
+    int GetGoalTypeNumIdleInstances(const std::string& typeWord) const;
     // The number of idle units for "number_of idle_units", else -1.
     int GetRuleParamValue(const AIRuleCondition& condition) const;
     // A site near the start tile; false when a building is unfinished, the
