@@ -372,9 +372,10 @@ TEST_F(BuildingTest, LosingABuildingLowersTheLimitCutsTheStoreAndForgetsItsQueue
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(red->AddToQueue(hq, Type("Walker")));
     red->resource = 1900;
     ASSERT_FLOAT_EQ(red->max_resource, 2000.0f);
+    const unsigned int id = hq->id;
     hq->SetHealth(0);
     Run(1);
-    EXPECT_EQ(manager->GetObject(hq->id), nullptr);
+    EXPECT_EQ(manager->GetObject(id), nullptr);
     EXPECT_FLOAT_EQ(red->max_resource, 1500.0f);
     EXPECT_FLOAT_EQ(red->resource, 1500.0f) << "what no longer fits is lost";
     EXPECT_EQ(red->queued_units, 0);
