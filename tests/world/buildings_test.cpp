@@ -410,3 +410,25 @@ TEST_F(BuildingTest, AFacingReadOutOfRangeIsTakenAsQuarterTurnsSoTheQueueStillPr
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BuildingTest, AMineReadWithLessThanNoTilesYieldsNothingRatherThanDrainingItsOwner) {
+    const char* xml =
+        "<RTSGameObjectManager><RTSMine num_resource_tiles=\"-50\"><RTSBuilding hpbuilt=\"50\">"
+        "<RTSGameObject id=\"60\" ready=\"1\" player=\"0\" health=\"50\" type=\"Mine\">"
+        "<Area X1=\"4\" X2=\"5\" Y1=\"24\" Y2=\"25\" /></RTSGameObject></RTSBuilding></RTSMine></RTSGameObjectManager>";
+    TiXmlDocument doc;
+    doc.Parse(xml);
+    manager->ReadFromXMLFile(doc.RootElement());
+    auto* mine = dynamic_cast<RTSMine*>(manager->GetObject(60));
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(mine->num_resource_tiles, 0) << "not recounted, but never below none";
+    red->owned_objects.insert(60);
+    red->resource = 500;
+    Tick(3);
+    EXPECT_FLOAT_EQ(red->resource, 500.0f);
+    EXPECT_FLOAT_EQ(red->total_resource, 0.0f);
+}
+
+}  // namespace
