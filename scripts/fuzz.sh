@@ -11,6 +11,7 @@
 #   TESS_FUZZ_ONLY     a regular expression: only the targets whose name matches
 #   TESS_FUZZ_RSS_MB   memory limit of one target (default 2048)
 #   TESS_FUZZ_TIMEOUT  seconds one input may take (default 10)
+#   TESS_FUZZ_SEED     libFuzzer's random seed (default 1; 0 lets it choose)
 #   TESS_FUZZ_KEEP     1: keep each target's grown corpus from earlier runs
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,6 +22,8 @@ jobs=${TESS_FUZZ_JOBS:-$(nproc)}
 only=${TESS_FUZZ_ONLY:-.}
 rss=${TESS_FUZZ_RSS_MB:-2048}
 timeout=${TESS_FUZZ_TIMEOUT:-10}
+# A fixed seed by default, so that a run of the test command can be repeated.
+seed=${TESS_FUZZ_SEED:-1}
 runs=$build/fuzzrun
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy TESS_DATA_DIR=$dataset/data
 # Reports stop the run; leaks of the graphics driver are not ours.
@@ -48,7 +51,7 @@ run_one() {
             count=$((count + 1))
         done
     done <"$top/tests/fuzz/$name.seeds"
-    (cd "$dir/work" && "$exe" -max_total_time="$seconds" -rss_limit_mb="$rss" -timeout="$timeout" \
+    (cd "$dir/work" && "$exe" -seed="$seed" -max_total_time="$seconds" -rss_limit_mb="$rss" -timeout="$timeout" \
         -print_final_stats=1 -artifact_prefix="$dir/artifacts/" "$dir/corpus" "$dir/seeds") >"$dir/log" 2>&1
     local rc=$?
     local stats execs cov

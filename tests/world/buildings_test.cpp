@@ -6,6 +6,7 @@
 
 #include <tinyxml.h>
 
+#include <climits>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -142,6 +143,19 @@ TEST_F(BuildingTest, ABuildingOfLittleHealthAndLongBuildTimeGrowsAtLeastOneAndFi
     EXPECT_EQ(shed->health, 10);
     EXPECT_EQ(red->GetNumUnfinishedBuildings(), 0);
     EXPECT_FLOAT_EQ(red->resource, 1000.0f - 10.0f) << "one unit a tick, ten ticks";
+}
+
+TEST_F(BuildingTest, ATypeOfHealthAtTheIntLimitFinishesAtItsHealthWithoutOverflowing) {
+    TypeInfo* info = manager->GetInfo(Type("Shed"));
+    ASSERT_NE(info, nullptr);
+    info->hp = INT_MAX;
+    info->buildtime = 1;
+    info->resource_cost = 0;
+    RTSBuilding* shed = Build(red, "Shed", 10, 10);
+    ASSERT_NE(shed, nullptr);
+    Tick();
+    EXPECT_TRUE(shed->ready);
+    EXPECT_EQ(shed->health, INT_MAX);
 }
 
 TEST_F(BuildingTest, APlayerWhoCannotPayStallsConstructionAndLosesNothing) {
