@@ -26,7 +26,7 @@ void cParticleEngine::Init(D3DClass* display, const char* settingsFile, const ch
     ReadSettings(settingsFile);
 
     renderStates.clear();
-    auto rs = [this](std::vector<RenderState>& list, D3DRENDERSTATETYPE type, DWORD value) {
+    auto rs = [](std::vector<RenderState>& list, D3DRENDERSTATETYPE type, DWORD value) {
         RenderState state;
         state.type = type;
         state.value = value;
