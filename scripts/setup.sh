@@ -12,6 +12,8 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libassimp-dev libgl-dev libgl1-mesa-dri libglx-mesa0 libegl1 libegl-mesa0
   libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev zlib1g-dev
+  # the data tool encodes the music as Ogg Vorbis
+  libvorbis-dev
 )
 missing=()
 for p in "${packages[@]}"; do
