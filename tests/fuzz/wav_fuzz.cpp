@@ -10,8 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     HWND window = reinterpret_cast<HWND>(uintptr_t(1));  // the cooperative level only needs a handle
     // Holds the sound device between inputs, so each manager below only counts a holder.
-    static DirectSoundManager* keeper = new DirectSoundManager(window, 22050, 2, 8, true);
-    (void)keeper;
+    static DirectSoundManager keeper(window, 22050, 2, 8, true);
 
     const char* name = "fuzz-input.wav";
     if (FILE* file = fopen(name, "wb")) {
