@@ -186,12 +186,25 @@ void PathFinder::SetSearchNodes(PathSearchNode* grid, unsigned short size) {
     stretch.clear();
     nodes = grid;
     nodesSize = grid ? size : 0;
-    if (!grid) return;
+    if (!grid) {
+        water.clear();
+        crossStamp.clear();
+        crossable.clear();
+        return;
+    }
     involved.reserve(static_cast<size_t>(size) * 10);
     // Nothing the grid may hold from searches on an earlier finder counts.
-    for (size_t i = 0; i < static_cast<size_t>(size) * size; ++i) {
+    const size_t tiles = static_cast<size_t>(size) * size;
+    for (size_t i = 0; i < tiles; ++i) {
         grid[i].closed = grid[i].inOpen = false;
-        grid[i].walkStamp = 0;
+        grid[i].search = 0;
     }
     searchStamp = 0;
+    // The map's water does not change while it is played.
+    water.assign(tiles, 0);
+    if (level)
+        for (unsigned short y = 0; y < size; ++y)
+            for (unsigned short x = 0; x < size; ++x) water[static_cast<size_t>(y) * size + x] = level->IsWaterTile(x, y);
+    crossStamp.assign(tiles, 0);
+    crossable.assign(tiles, 0);
 }

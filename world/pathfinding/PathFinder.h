@@ -52,14 +52,16 @@ struct PathLocation {
 };
 
 // The search's open list: nodes by ascending f, and among equal f the one
-// put in last first. Keyed on (f, insertion number), so a heap pops in
-// exactly that order; a node put in again takes a new number and moves up.
+// put in last first. Keyed on f and the insertion number packed into one
+// integer, so a heap pops in exactly that order with one compare. A node put
+// in again gets a new entry and number; its old entry stays behind, stale,
+// and is passed over when it comes to the front.
 class PathOpenList {
 public:
     void Clear();
-    bool Empty() const { return heap.empty(); }
+    bool Empty() const { return live == 0; }
     // Nodes in the list.
-    int Size() const { return static_cast<int>(heap.size()); }
+    int Size() const { return static_cast<int>(live); }
     // The node comes with its f set.
     void Insert(PathSearchNode* node);
     // A node already in the list, whose f has not grown, as if taken out
@@ -68,17 +70,17 @@ public:
     PathSearchNode* PopFront();
 
 private:
-    // The key travels with the entry, so ordering reads no node.
     struct Entry {
-        float f;
-        unsigned int seq;
+        // f's bits above (f is never negative, so they order as f does), the
+        // insertion number's complement below: the newest first at equal f.
+        unsigned long long key;
         PathSearchNode* node;
     };
-    void SiftUp(size_t i);
-    void SiftDown(size_t i);
-    void Place(size_t i, const Entry& entry);
+    void Push(PathSearchNode* node);
+    void SiftDown(Entry entry);
 
     std::vector<Entry> heap;
+    size_t live = 0;
     unsigned int nextSeq = 0;
 };
 
@@ -176,12 +178,20 @@ private:
     // True with the node of the goal to aim at (the goal, or a free tile
     // beside the object standing on it).
     bool ChooseGoal(unsigned short& gx, unsigned short& gy);
-    // IsValidPathTile, asked once per tile and search: nothing a search
-    // looks at changes while it runs.
+    // IsValidPathTile from what is kept per tile: water from the map, the
+    // level's occupancy count, and for a taken tile with a squadron the full
+    // test, asked once per tile and search.
     bool Walkable(int x, int y, RTSSquadron* squadron);
 
     PathSearchNode* nodes = nullptr;
     unsigned short nodesSize = 0;
-    // Numbers the searches, for the walkability each node keeps.
+    // Numbers the searches, for the nodes and the squadron memo.
     unsigned int searchStamp = 0;
+    // Per tile: under water (1) or not, found when the grid is handed over.
+    std::vector<unsigned char> water;
+    // The level's occupancy counts while they cover the grid, else null.
+    const unsigned short* occupied = nullptr;
+    // Per tile: the search that asked whether a squadron may cross it, and the answer.
+    std::vector<unsigned int> crossStamp;
+    std::vector<unsigned char> crossable;
 };

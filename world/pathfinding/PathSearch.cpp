@@ -6,6 +6,7 @@
 #include "world/RTSUnit.h"
 
 #include <algorithm>
+#include <bit>
 
 #if __has_include("world/RTSSquadron.h")
 #include "world/RTSSquadron.h"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr float kStraightCost = 1.0f;
 constexpr float kDiagonalCost = 1.4f;
-constexpr float kDiagonalEstimate = 1.42f;
 
 // Whether a squadron may cross the unit standing on a tile.
 bool SquadronMayCross([[maybe_unused]] RTSSquadron* squadron, RTSGameObject* object) {
@@ -35,15 +35,6 @@ bool SquadronMayCross([[maybe_unused]] RTSSquadron* squadron, RTSGameObject* obj
 
 // ----- Nodes and the open list ---------------------------------------------------
 
-int PathSearchNode::EstimateGoalDistance(unsigned short gx, unsigned short gy) const {
-    const unsigned short dx = gx > x ? gx - x : x - gx;
-    const unsigned short dy = gy > y ? gy - y : y - gy;
-    const unsigned short longer = std::max(dx, dy), shorter = std::min(dx, dy);
-    // In double, with the single-precision weight: a diagonal run of 50 gives 70.
-    return static_cast<int>(static_cast<double>(longer - shorter) +
-                            static_cast<double>(shorter) * static_cast<double>(kDiagonalEstimate));
-}
-
 bool NCompare(const PathSearchNode* a, const PathSearchNode* b) { return !(a->f >= b->f); }
 
 namespace {
@@ -52,74 +43,85 @@ namespace {
 // share cache lines.
 constexpr size_t kArity = 4;
 
-// Whether a comes out of the open list before b: lower f, and at equal f
-// the later insertion.
-template <typename Entry>
-inline bool Before(const Entry& a, const Entry& b) {
-    if (a.f != b.f) return a.f < b.f;
-    return a.seq > b.seq;
+inline unsigned long long KeyOf(float f, unsigned int seq) {
+    return (static_cast<unsigned long long>(std::bit_cast<unsigned int>(f)) << 32) | ~seq;
 }
 
 }  // namespace
 
 void PathOpenList::Clear() {
     heap.clear();
+    live = 0;
     nextSeq = 0;
 }
 
-void PathOpenList::Place(size_t i, const Entry& entry) {
-    heap[i] = entry;
-    entry.node->heapIndex = static_cast<unsigned int>(i);
-}
-
-void PathOpenList::SiftUp(size_t i) {
-    const Entry entry = heap[i];
+void PathOpenList::Push(PathSearchNode* node) {
+    node->seq = ++nextSeq;
+    const Entry entry{KeyOf(node->f, node->seq), node};
+    size_t i = heap.size();
+    heap.push_back(entry);
     while (i > 0) {
         const size_t parent = (i - 1) / kArity;
-        if (!Before(entry, heap[parent])) break;
-        Place(i, heap[parent]);
+        if (heap[parent].key <= entry.key) break;
+        heap[i] = heap[parent];
         i = parent;
     }
-    Place(i, entry);
-}
-
-void PathOpenList::SiftDown(size_t i) {
-    const Entry entry = heap[i];
-    const size_t n = heap.size();
-    for (;;) {
-        const size_t first = i * kArity + 1;
-        if (first >= n) break;
-        size_t best = first;
-        const size_t last = std::min(first + kArity, n);
-        for (size_t c = first + 1; c < last; ++c)
-            if (Before(heap[c], heap[best])) best = c;
-        if (!Before(heap[best], entry)) break;
-        Place(i, heap[best]);
-        i = best;
-    }
-    Place(i, entry);
+    heap[i] = entry;
 }
 
 void PathOpenList::Insert(PathSearchNode* node) {
-    heap.push_back(Entry{node->f, ++nextSeq, node});
-    SiftUp(heap.size() - 1);
+    ++live;
+    Push(node);
 }
 
-void PathOpenList::Reinsert(PathSearchNode* node) {
-    // A lower f, or the same f and now the newest: it can only move up.
-    const size_t i = node->heapIndex;
-    heap[i].f = node->f;
-    heap[i].seq = ++nextSeq;
-    SiftUp(i);
+void PathOpenList::Reinsert(PathSearchNode* node) { Push(node); }
+
+void PathOpenList::SiftDown(Entry entry) {
+    // The hole left at the front sinks to the bottom along the smaller
+    // children, then the entry climbs from there: the last entry belongs
+    // near the bottom, so this compares far less than sifting it down.
+    const size_t n = heap.size();
+    Entry* const h = heap.data();
+    size_t i = 0;
+    for (;;) {
+        const size_t first = i * kArity + 1;
+        if (first + kArity > n) break;
+        // A full family, picked without branches.
+        const size_t a = first + (h[first + 1].key < h[first].key);
+        const size_t b = first + 2 + (h[first + 3].key < h[first + 2].key);
+        const size_t best = h[b].key < h[a].key ? b : a;
+        h[i] = h[best];
+        i = best;
+    }
+    const size_t first = i * kArity + 1;
+    if (first < n) {
+        size_t best = first;
+        for (size_t c = first + 1; c < n; ++c)
+            if (h[c].key < h[best].key) best = c;
+        h[i] = h[best];
+        i = best;
+    }
+    while (i > 0) {
+        const size_t parent = (i - 1) / kArity;
+        if (h[parent].key <= entry.key) break;
+        h[i] = h[parent];
+        i = parent;
+    }
+    h[i] = entry;
 }
 
 PathSearchNode* PathOpenList::PopFront() {
-    if (heap.empty()) return nullptr;
-    PathSearchNode* front = heap.front().node;
-    heap.front() = heap.back();
-    heap.pop_back();
-    if (!heap.empty()) SiftDown(0);
-    return front;
+    while (!heap.empty()) {
+        const Entry front = heap.front();
+        const Entry last = heap.back();
+        heap.pop_back();
+        if (!heap.empty()) SiftDown(last);
+        // Passed over: an entry left behind by a later one of the same node.
+        if (static_cast<unsigned int>(front.key) != ~front.node->seq) continue;
+        --live;
+        return front.node;
+    }
+    return nullptr;
 }
 
 // ----- The search --------------------------------------------------------------
@@ -132,13 +134,17 @@ bool PathFinder::IsValidPathTile(unsigned short x, unsigned short y, RTSSquadron
     return object && SquadronMayCross(squadron, object);
 }
 
-bool PathFinder::Walkable(int x, int y, RTSSquadron* squadron) {
-    PathSearchNode& node = nodes[y * nodesSize + x];
-    if (node.walkStamp != searchStamp) {
-        node.walkable = IsValidPathTile(static_cast<unsigned short>(x), static_cast<unsigned short>(y), squadron);
-        node.walkStamp = searchStamp;
+inline bool PathFinder::Walkable(int x, int y, RTSSquadron* squadron) {
+    const size_t tile = static_cast<size_t>(y) * nodesSize + x;
+    if (!occupied) return IsValidPathTile(static_cast<unsigned short>(x), static_cast<unsigned short>(y), squadron);
+    if (water[tile]) return false;
+    if (occupied[tile] == 0) return true;
+    if (!squadron) return false;
+    if (crossStamp[tile] != searchStamp) {
+        crossStamp[tile] = searchStamp;
+        crossable[tile] = IsValidPathTile(static_cast<unsigned short>(x), static_cast<unsigned short>(y), squadron);
     }
-    return node.walkable;
+    return crossable[tile] != 0;
 }
 
 bool PathFinder::ChooseGoal(unsigned short& gx, unsigned short& gy) {
@@ -175,10 +181,6 @@ bool PathFinder::CalculatePath(unsigned short sx, unsigned short sy, unsigned sh
     const DWORD started = GetTickCount();
     int numNodes = 1;
     open.Clear();
-    for (PathSearchNode* node : involved) {
-        node->closed = false;
-        node->inOpen = false;
-    }
     involved.clear();
     stretch.clear();
 
@@ -187,19 +189,51 @@ bool PathFinder::CalculatePath(unsigned short sx, unsigned short sy, unsigned sh
     if (!ChooseGoal(gx, gy)) return false;
     if (++searchStamp == 0) {
         // After four billion searches the numbers start again from a clean grid.
-        for (size_t i = 0; i < static_cast<size_t>(nodesSize) * nodesSize; ++i) nodes[i].walkStamp = 0;
+        for (size_t i = 0; i < static_cast<size_t>(nodesSize) * nodesSize; ++i) nodes[i].search = 0;
+        std::fill(crossStamp.begin(), crossStamp.end(), 0u);
         searchStamp = 1;
     }
-
     const int size = nodesSize;
+    const size_t tiles = static_cast<size_t>(size) * size;
+    occupied = level->occupancy.size() == tiles && water.size() == tiles ? level->occupancy.data() : nullptr;
+    const unsigned int stamp = searchStamp;
+
     PathSearchNode* start = &nodes[sy * size + sx];
+    start->search = stamp;
     start->parent = nullptr;
     start->g = 0.0f;
     start->h = static_cast<float>(start->EstimateGoalDistance(gx, gy));
     start->f = start->h + start->g;
+    start->closed = false;
     start->inOpen = true;
     involved.push_back(start);
     open.Insert(start);
+
+    // One neighbour: skipped when closed or already reached as cheaply,
+    // else given n as parent and (re)entered into the open list.
+    const auto visit = [&](PathSearchNode* n, PathSearchNode* m, float step) {
+        ++numNodes;
+        const bool touched = m->search == stamp;
+        if (touched && m->closed) return;
+        const float g = n->g + step;
+        const bool wasOpen = touched && m->inOpen;
+        if (wasOpen && m->g < g) return;
+        const float h = static_cast<float>(m->EstimateGoalDistance(gx, gy));
+        if (!wasOpen) {
+            involved.push_back(m);
+            m->search = stamp;
+        }
+        m->parent = n;
+        m->f = h + g;
+        m->g = g;
+        m->h = h;
+        m->closed = false;
+        m->inOpen = true;
+        if (wasOpen)
+            open.Reinsert(m);
+        else
+            open.Insert(m);
+    };
 
     PathSearchNode* goal = nullptr;
     while (!open.Empty()) {
@@ -210,48 +244,27 @@ bool PathFinder::CalculatePath(unsigned short sx, unsigned short sy, unsigned sh
             break;
         }
         const int x = n->x, y = n->y;
-        // flags[row][column], row 0 north (y - 1), column 0 west (x - 1).
-        bool flags[3][3] = {{true, false, true}, {false, false, false}, {true, false, true}};
-        const bool hasNorth = y > 0, hasSouth = y + 1 <= size - 1;
-        const bool hasWest = x > 0, hasEast = x + 1 <= size - 1;
-        flags[0][1] = hasNorth && Walkable(x, y - 1, squadron);
-        flags[1][0] = hasWest && Walkable(x - 1, y, squadron);
-        flags[1][2] = hasEast && Walkable(x + 1, y, squadron);
-        flags[2][1] = hasSouth && Walkable(x, y + 1, squadron);
-        // No corner cutting: a diagonal needs both orthogonals beside it.
-        if (!flags[0][1]) flags[0][0] = flags[0][2] = false;
-        if (!flags[1][0]) flags[0][0] = flags[2][0] = false;
-        if (!flags[1][2]) flags[0][2] = flags[2][2] = false;
-        if (!flags[2][1]) flags[2][0] = flags[2][2] = false;
-        for (int row = 0; row < 3; row += 2)
-            for (int column = 0; column < 3; column += 2)
-                if (flags[row][column]) flags[row][column] = Walkable(x + column - 1, y + row - 1, squadron);
+        // Orthogonals inside the map first; a diagonal needs both beside it
+        // open (no corner cutting) and then is asked itself.
+        const bool north = y > 0 && Walkable(x, y - 1, squadron);
+        const bool west = x > 0 && Walkable(x - 1, y, squadron);
+        const bool east = x + 1 < size && Walkable(x + 1, y, squadron);
+        const bool south = y + 1 < size && Walkable(x, y + 1, squadron);
+        const bool northWest = north && west && Walkable(x - 1, y - 1, squadron);
+        const bool northEast = north && east && Walkable(x + 1, y - 1, squadron);
+        const bool southWest = south && west && Walkable(x - 1, y + 1, squadron);
+        const bool southEast = south && east && Walkable(x + 1, y + 1, squadron);
 
-        for (int row = 0; row < 3; ++row) {
-            for (int column = 0; column < 3; ++column) {
-                if (!flags[row][column]) continue;
-                ++numNodes;
-                PathSearchNode* m = &nodes[(y + row - 1) * size + (x + column - 1)];
-                if (m->closed) continue;
-                const float g = n->g + ((row == 1 || column == 1) ? kStraightCost : kDiagonalCost);
-                const float h = static_cast<float>(m->EstimateGoalDistance(gx, gy));
-                const float f = h + g;
-                const bool wasOpen = m->inOpen;
-                if (wasOpen && m->g < g) continue;
-                if (!wasOpen) involved.push_back(m);
-                m->parent = n;
-                m->f = f;
-                m->g = g;
-                m->h = h;
-                m->closed = false;
-                m->inOpen = true;
-                // Taken out and put in again at its new place, or put in.
-                if (wasOpen)
-                    open.Reinsert(m);
-                else
-                    open.Insert(m);
-            }
-        }
+        // Rows from north to south, columns from west to east.
+        const ptrdiff_t i = n - nodes;
+        if (northWest) visit(n, &nodes[i - size - 1], kDiagonalCost);
+        if (north) visit(n, &nodes[i - size], kStraightCost);
+        if (northEast) visit(n, &nodes[i - size + 1], kDiagonalCost);
+        if (west) visit(n, &nodes[i - 1], kStraightCost);
+        if (east) visit(n, &nodes[i + 1], kStraightCost);
+        if (southWest) visit(n, &nodes[i + size - 1], kDiagonalCost);
+        if (south) visit(n, &nodes[i + size], kStraightCost);
+        if (southEast) visit(n, &nodes[i + size + 1], kDiagonalCost);
     }
     if (!goal) return false;
 
