@@ -96,6 +96,8 @@ PathFinder::~PathFinder() {
     // Each cursor leaves its path as it goes; paths it empties die with it.
     std::vector<PathLocation*> cursors;
     cursors.swap(locations);
+    cursorsByUnit.clear();
+    indexedLocations = 0;
     for (PathLocation* location : cursors) delete location;
     std::map<int, IPathData*> left;
     left.swap(paths);
@@ -112,20 +114,66 @@ IPathData* PathFinder::GetPath(int id) {
 
 PathLocation* PathFinder::FindPathLocation(RTSUnit* unit) {
     if (!unit) return nullptr;
-    for (PathLocation* location : locations)
-        if (location->unit_id == unit->id) return location;
-    return nullptr;
+    if (indexedLocations != locations.size()) IndexLocations();
+    auto it = cursorsByUnit.find(unit->id);
+    if (it == cursorsByUnit.end()) return nullptr;
+    if (it->second.first->unit_id != unit->id) {
+        // A cursor given another unit by hand: look again from the list.
+        IndexLocations();
+        it = cursorsByUnit.find(unit->id);
+        if (it == cursorsByUnit.end()) return nullptr;
+    }
+    return it->second.first;
+}
+
+void PathFinder::AddLocation(PathLocation* location) {
+    const bool whole = indexedLocations == locations.size();
+    locations.push_back(location);
+    if (!whole) return;
+    UnitCursors& cursors = cursorsByUnit[location->unit_id];
+    if (cursors.count++ == 0) cursors.first = location;
+    indexedLocations = locations.size();
+}
+
+void PathFinder::IndexLocations() {
+    cursorsByUnit.clear();
+    for (PathLocation* location : locations) {
+        UnitCursors& cursors = cursorsByUnit[location->unit_id];
+        if (cursors.count++ == 0) cursors.first = location;
+    }
+    indexedLocations = locations.size();
 }
 
 void PathFinder::DestroyPath(IPathData* path) {
     if (!path) return;
-    std::erase_if(paths, [path](const auto& entry) { return entry.second == path; });
+    // A path is entered under its own id; only a stray one is looked for.
+    auto it = paths.find(path->GetID());
+    if (it != paths.end() && it->second == path)
+        paths.erase(it);
+    else
+        std::erase_if(paths, [path](const auto& entry) { return entry.second == path; });
     delete path;
 }
 
 void PathFinder::DestroyPathLocation(PathLocation* location) {
     if (!location) return;
+    const bool whole = indexedLocations == locations.size();
+    const size_t before = locations.size();
     std::erase(locations, location);
+    if (whole && locations.size() + 1 == before) {
+        auto it = cursorsByUnit.find(location->unit_id);
+        if (it != cursorsByUnit.end() && --it->second.count == 0) {
+            cursorsByUnit.erase(it);
+        } else if (it != cursorsByUnit.end() && it->second.first == location) {
+            // The unit keeps a later cursor (read from a file): the next in list order.
+            for (PathLocation* other : locations)
+                if (other->unit_id == location->unit_id) {
+                    it->second.first = other;
+                    break;
+                }
+        }
+        indexedLocations = locations.size();
+    }
     delete location;  // leaves its path
 }
 
@@ -154,7 +202,7 @@ void PathFinder::ReadFromXMLFile(TiXmlNode* node) {
                 delete location;
                 throw;
             }
-            locations.push_back(location);
+            AddLocation(location);
         } else if (strcmp(child->Value(), "PathDataTileList") == 0) {
             auto* path = new PathDataTileList(this);
             try {

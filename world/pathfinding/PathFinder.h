@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 class RTSGameLevel;
@@ -96,7 +97,7 @@ public:
     // ----- Paths and cursors ----------------------------------------------
 
     IPathData* GetPath(int id);
-    // The unit's first cursor, or null.
+    // The unit's first cursor, or null; kept by unit id, so found at once.
     PathLocation* FindPathLocation(RTSUnit* unit);
     // Takes the path out of the table and deletes it.
     void DestroyPath(IPathData* path);
@@ -167,7 +168,8 @@ public:
     RTSGameLevel* level;
     // Owned.
     std::map<int, IPathData*> paths;
-    // Owned, in the order made or read.
+    // Owned, in the order made or read. Cursors added here by hand are
+    // found too: the index below is made afresh when the count differs.
     std::vector<PathLocation*> locations;
     // The search's open list, the nodes whose flags it set, and its result.
     PathOpenList open;
@@ -175,6 +177,20 @@ public:
     std::deque<POINT> stretch;
 
 private:
+    // Appends a cursor to locations and to the index.
+    void AddLocation(PathLocation* location);
+    // Builds the index from locations.
+    void IndexLocations();
+
+    // Each unit's first cursor in list order and how many it has.
+    struct UnitCursors {
+        PathLocation* first = nullptr;
+        size_t count = 0;
+    };
+    std::unordered_map<unsigned int, UnitCursors> cursorsByUnit;
+    // The number of cursors in the index; locations.size() while it is whole.
+    size_t indexedLocations = 0;
+
     // True with the node of the goal to aim at (the goal, or a free tile
     // beside the object standing on it).
     bool ChooseGoal(unsigned short& gx, unsigned short& gy);

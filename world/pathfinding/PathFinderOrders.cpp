@@ -117,7 +117,7 @@ bool PathFinder::GeneratePath(RTSUnit* unit, unsigned short x, unsigned short y,
     location->path_id = path->GetID();
     location->unit_id = unit->id;
     path->num_users += 1;
-    locations.push_back(location);
+    AddLocation(location);
     path->AddWaypoint();
     return true;
 }
