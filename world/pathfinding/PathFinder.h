@@ -7,6 +7,7 @@
 #include "world/pathfinding/PathData.h"
 #include "world/pathfinding/PathSearchNode.h"
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <unordered_map>
@@ -53,10 +54,12 @@ struct PathLocation {
 };
 
 // The search's open list: nodes by ascending f, and among equal f the one
-// put in last first. Keyed on f and the insertion number packed into one
-// integer, so a heap pops in exactly that order with one compare. A node put
-// in again gets a new entry and number; its old entry stays behind, stale,
-// and is passed over when it comes to the front.
+// put in last first. Nodes of one exact f wait on a stack of their own, the
+// newest on top; the stacks of the f values that round to the same fifth
+// share a band, kept in ascending f, and the bands are taken from the lowest
+// up. So a pop is the top of the first stack, and a push finds its stack
+// directly. A node put in again is pushed anew; its old place is passed over
+// when it comes up (the node is closed by then, or has another f).
 class PathOpenList {
 public:
     void Clear();
@@ -71,18 +74,22 @@ public:
     PathSearchNode* PopFront();
 
 private:
-    struct Entry {
-        // f's bits above (f is never negative, so they order as f does), the
-        // insertion number's complement below: the newest first at equal f.
-        unsigned long long key;
-        PathSearchNode* node;
+    struct Stack {
+        unsigned int f;  // its f's bits: they order as f does, f never being negative
+        std::vector<PathSearchNode*> nodes;
     };
     void Push(PathSearchNode* node);
-    void SiftDown(Entry entry);
+    // Stacks are kept for the next search, so that it allocates nothing.
+    unsigned int NewStack(unsigned int f);
 
-    std::vector<Entry> heap;
+    std::vector<Stack> stacks;
+    std::vector<unsigned int> freeStacks;
+    // Per fifth of f: its stacks, by ascending f.
+    std::vector<std::vector<unsigned int>> bands;
+    // The bands pushed to in this search lie in [lowest, highest].
+    size_t lowest = SIZE_MAX;
+    size_t highest = 0;
     size_t live = 0;
-    unsigned int nextSeq = 0;
 };
 
 class PathFinder {

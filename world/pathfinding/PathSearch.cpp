@@ -39,34 +39,53 @@ bool NCompare(const PathSearchNode* a, const PathSearchNode* b) { return !(a->f 
 
 namespace {
 
-// Four children a node: shallower than a binary heap, and its children
-// share cache lines.
-constexpr size_t kArity = 4;
+inline unsigned int Bits(float f) { return std::bit_cast<unsigned int>(f); }
 
-inline unsigned long long KeyOf(float f, unsigned int seq) {
-    return (static_cast<unsigned long long>(std::bit_cast<unsigned int>(f)) << 32) | ~seq;
-}
+// The band of f: its nearest fifth. Steps of 1 and 1.4 and whole estimates
+// keep f near fifths, so a band holds one f and its rounding neighbours.
+// Ways longer than any map's share the last band, which keeps its order.
+constexpr float kLastBand = 1 << 20;
+inline size_t BandOf(float f) { return static_cast<size_t>(std::min(f * 5.0f + 0.5f, kLastBand)); }
 
 }  // namespace
 
 void PathOpenList::Clear() {
-    heap.clear();
+    for (size_t band = lowest; band <= highest && band < bands.size(); ++band) {
+        for (unsigned int stack : bands[band]) {
+            stacks[stack].nodes.clear();
+            freeStacks.push_back(stack);
+        }
+        bands[band].clear();
+    }
+    lowest = SIZE_MAX;
+    highest = 0;
     live = 0;
-    nextSeq = 0;
+}
+
+unsigned int PathOpenList::NewStack(unsigned int f) {
+    unsigned int stack;
+    if (freeStacks.empty()) {
+        stack = static_cast<unsigned int>(stacks.size());
+        stacks.emplace_back();
+    } else {
+        stack = freeStacks.back();
+        freeStacks.pop_back();
+    }
+    stacks[stack].f = f;
+    return stack;
 }
 
 void PathOpenList::Push(PathSearchNode* node) {
-    node->seq = ++nextSeq;
-    const Entry entry{KeyOf(node->f, node->seq), node};
-    size_t i = heap.size();
-    heap.push_back(entry);
-    while (i > 0) {
-        const size_t parent = (i - 1) / kArity;
-        if (heap[parent].key <= entry.key) break;
-        heap[i] = heap[parent];
-        i = parent;
-    }
-    heap[i] = entry;
+    const unsigned int f = Bits(node->f);
+    const size_t band = BandOf(node->f);
+    if (band >= bands.size()) bands.resize(band + 1);
+    lowest = std::min(lowest, band);
+    highest = std::max(highest, band);
+    std::vector<unsigned int>& inBand = bands[band];
+    auto at = inBand.begin();
+    while (at != inBand.end() && stacks[*at].f < f) ++at;
+    if (at == inBand.end() || stacks[*at].f != f) at = inBand.insert(at, NewStack(f));
+    stacks[*at].nodes.push_back(node);
 }
 
 void PathOpenList::Insert(PathSearchNode* node) {
@@ -76,50 +95,21 @@ void PathOpenList::Insert(PathSearchNode* node) {
 
 void PathOpenList::Reinsert(PathSearchNode* node) { Push(node); }
 
-void PathOpenList::SiftDown(Entry entry) {
-    // The hole left at the front sinks to the bottom along the smaller
-    // children, then the entry climbs from there: the last entry belongs
-    // near the bottom, so this compares far less than sifting it down.
-    const size_t n = heap.size();
-    Entry* const h = heap.data();
-    size_t i = 0;
-    for (;;) {
-        const size_t first = i * kArity + 1;
-        if (first + kArity > n) break;
-        // A full family, picked without branches.
-        const size_t a = first + (h[first + 1].key < h[first].key);
-        const size_t b = first + 2 + (h[first + 3].key < h[first + 2].key);
-        const size_t best = h[b].key < h[a].key ? b : a;
-        h[i] = h[best];
-        i = best;
-    }
-    const size_t first = i * kArity + 1;
-    if (first < n) {
-        size_t best = first;
-        for (size_t c = first + 1; c < n; ++c)
-            if (h[c].key < h[best].key) best = c;
-        h[i] = h[best];
-        i = best;
-    }
-    while (i > 0) {
-        const size_t parent = (i - 1) / kArity;
-        if (h[parent].key <= entry.key) break;
-        h[i] = h[parent];
-        i = parent;
-    }
-    h[i] = entry;
-}
-
 PathSearchNode* PathOpenList::PopFront() {
-    while (!heap.empty()) {
-        const Entry front = heap.front();
-        const Entry last = heap.back();
-        heap.pop_back();
-        if (!heap.empty()) SiftDown(last);
-        // Passed over: an entry left behind by a later one of the same node.
-        if (static_cast<unsigned int>(front.key) != ~front.node->seq) continue;
+    while (live > 0) {
+        while (bands[lowest].empty()) ++lowest;
+        std::vector<unsigned int>& inBand = bands[lowest];
+        Stack& stack = stacks[inBand.front()];
+        PathSearchNode* node = stack.nodes.back();
+        stack.nodes.pop_back();
+        if (stack.nodes.empty()) {
+            freeStacks.push_back(inBand.front());
+            inBand.erase(inBand.begin());
+        }
+        // Passed over: a place the node left for a later one.
+        if (node->closed || Bits(node->f) != stack.f) continue;
         --live;
-        return front.node;
+        return node;
     }
     return nullptr;
 }

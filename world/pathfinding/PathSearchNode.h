@@ -22,8 +22,6 @@ struct PathSearchNode {
     // that one, so a new search needs no clearing.
     unsigned int search = 0;
     float g = 0.0f;
-    // Insertion number of the node's live entry in the open list.
-    unsigned int seq = 0;
     bool closed = false;
     bool inOpen = false;
     unsigned short x = 0;
