@@ -229,13 +229,14 @@ void PathFinder::ReadFromXMLFile(TiXmlNode* node) {
 
 void PathFinder::SetSearchNodes(PathSearchNode* grid, unsigned short size) {
     // The old grid's nodes may be gone: forget them without touching them.
-    open.Clear();
+    open.SetGrid(grid);
     involved.clear();
     stretch.clear();
     nodes = grid;
     nodesSize = grid ? size : 0;
     if (!grid) {
         water.clear();
+        diagonalRuns.clear();
         crossStamp.clear();
         crossable.clear();
         return;
@@ -255,4 +256,10 @@ void PathFinder::SetSearchNodes(PathSearchNode* grid, unsigned short size) {
             for (unsigned short x = 0; x < size; ++x) water[static_cast<size_t>(y) * size + x] = level->IsWaterTile(x, y);
     crossStamp.assign(tiles, 0);
     crossable.assign(tiles, 0);
+    diagonalRuns.resize(size);
+    for (unsigned int k = 0; k < size; ++k) {
+        PathSearchNode run;
+        run.x = run.y = static_cast<unsigned short>(k);
+        diagonalRuns[k] = run.EstimateGoalDistance(0, 0);
+    }
 }

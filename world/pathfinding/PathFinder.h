@@ -54,38 +54,40 @@ struct PathLocation {
 };
 
 // The search's open list: nodes by ascending f, and among equal f the one
-// put in last first. Nodes of one exact f wait on a stack of their own, the
-// newest on top; the stacks of the f values that round to the same fifth
-// share a band, kept in ascending f, and the bands are taken from the lowest
-// up. So a pop is the top of the first stack, and a push finds its stack
-// directly. A node put in again is pushed anew; its old place is passed over
-// when it comes up (the node is closed by then, or has another f).
+// put in last first. Nodes of one exact f form a stack of their own, linked
+// through the nodes, the newest on top; the stacks of the f values that round
+// to the same fifth share a band, kept in ascending f, and the bands are taken
+// from the lowest up. So a pop is the top of the first stack, and a push
+// finds its stack directly.
 class PathOpenList {
 public:
+    // The node grid that the list links through; empties the list.
+    void SetGrid(PathSearchNode* grid);
     void Clear();
     bool Empty() const { return live == 0; }
     // Nodes in the list.
     int Size() const { return static_cast<int>(live); }
     // The node comes with its f set.
     void Insert(PathSearchNode* node);
-    // A node already in the list, whose f has not grown, as if taken out
-    // and put in again.
-    void Reinsert(PathSearchNode* node);
+    // A node already in the list, whose f has fallen from oldF or stayed, as
+    // if taken out and put in again.
+    void Reinsert(PathSearchNode* node, float oldF);
     PathSearchNode* PopFront();
 
 private:
-    struct Stack {
-        unsigned int f;  // its f's bits: they order as f does, f never being negative
-        std::vector<PathSearchNode*> nodes;
+    // A stack in a band: its f's bits (they order as f does, f never being
+    // negative) and its top node.
+    struct BandEntry {
+        unsigned int f;
+        unsigned int top;
     };
-    void Push(PathSearchNode* node);
-    // Stacks are kept for the next search, so that it allocates nothing.
-    unsigned int NewStack(unsigned int f);
+    static constexpr unsigned int kNone = 0xFFFFFFFFu;
+    void Link(PathSearchNode* node);
+    void Unlink(PathSearchNode* node, float f);
 
-    std::vector<Stack> stacks;
-    std::vector<unsigned int> freeStacks;
+    PathSearchNode* grid = nullptr;
     // Per fifth of f: its stacks, by ascending f.
-    std::vector<std::vector<unsigned int>> bands;
+    std::vector<std::vector<BandEntry>> bands;
     // The bands pushed to in this search lie in [lowest, highest].
     size_t lowest = SIZE_MAX;
     size_t highest = 0;
@@ -206,8 +208,13 @@ private:
     // test, asked once per tile and search.
     bool Walkable(int x, int y, RTSSquadron* squadron);
 
+    // The node's estimate to a goal on the map.
+    float Estimate(const PathSearchNode& node, int gx, int gy) const;
+
     PathSearchNode* nodes = nullptr;
     unsigned short nodesSize = 0;
+    // Per length k of a diagonal run on the map: k x 1.42, truncated.
+    std::vector<int> diagonalRuns;
     // Numbers the searches, for the nodes and the squadron memo.
     unsigned int searchStamp = 0;
     // Per tile: under water (1) or not, found when the grid is handed over.

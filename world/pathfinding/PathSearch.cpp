@@ -49,69 +49,76 @@ inline size_t BandOf(float f) { return static_cast<size_t>(std::min(f * 5.0f + 0
 
 }  // namespace
 
+void PathOpenList::SetGrid(PathSearchNode* nodes) {
+    Clear();
+    grid = nodes;
+}
+
 void PathOpenList::Clear() {
-    for (size_t band = lowest; band <= highest && band < bands.size(); ++band) {
-        for (unsigned int stack : bands[band]) {
-            stacks[stack].nodes.clear();
-            freeStacks.push_back(stack);
-        }
-        bands[band].clear();
-    }
+    for (size_t band = lowest; band <= highest && band < bands.size(); ++band) bands[band].clear();
     lowest = SIZE_MAX;
     highest = 0;
     live = 0;
 }
 
-unsigned int PathOpenList::NewStack(unsigned int f) {
-    unsigned int stack;
-    if (freeStacks.empty()) {
-        stack = static_cast<unsigned int>(stacks.size());
-        stacks.emplace_back();
-    } else {
-        stack = freeStacks.back();
-        freeStacks.pop_back();
-    }
-    stacks[stack].f = f;
-    return stack;
-}
-
-void PathOpenList::Push(PathSearchNode* node) {
+void PathOpenList::Link(PathSearchNode* node) {
     const unsigned int f = Bits(node->f);
     const size_t band = BandOf(node->f);
     if (band >= bands.size()) bands.resize(band + 1);
     lowest = std::min(lowest, band);
     highest = std::max(highest, band);
-    std::vector<unsigned int>& inBand = bands[band];
+    std::vector<BandEntry>& inBand = bands[band];
     auto at = inBand.begin();
-    while (at != inBand.end() && stacks[*at].f < f) ++at;
-    if (at == inBand.end() || stacks[*at].f != f) at = inBand.insert(at, NewStack(f));
-    stacks[*at].nodes.push_back(node);
+    while (at != inBand.end() && at->f < f) ++at;
+    if (at == inBand.end() || at->f != f) at = inBand.insert(at, BandEntry{f, kNone});
+    const auto index = static_cast<unsigned int>(node - grid);
+    node->openPrev = kNone;
+    node->openNext = at->top;
+    if (at->top != kNone) grid[at->top].openPrev = index;
+    at->top = index;
+}
+
+void PathOpenList::Unlink(PathSearchNode* node, float f) {
+    const unsigned int next = node->openNext;
+    if (next != kNone) grid[next].openPrev = node->openPrev;
+    if (node->openPrev != kNone) {
+        grid[node->openPrev].openNext = next;
+        return;
+    }
+    // The top of its stack.
+    std::vector<BandEntry>& inBand = bands[BandOf(f)];
+    const unsigned int bits = Bits(f);
+    auto at = inBand.begin();
+    while (at->f != bits) ++at;
+    if (next == kNone)
+        inBand.erase(at);
+    else
+        at->top = next;
 }
 
 void PathOpenList::Insert(PathSearchNode* node) {
     ++live;
-    Push(node);
+    Link(node);
 }
 
-void PathOpenList::Reinsert(PathSearchNode* node) { Push(node); }
+void PathOpenList::Reinsert(PathSearchNode* node, float oldF) {
+    Unlink(node, oldF);
+    Link(node);
+}
 
 PathSearchNode* PathOpenList::PopFront() {
-    while (live > 0) {
-        while (bands[lowest].empty()) ++lowest;
-        std::vector<unsigned int>& inBand = bands[lowest];
-        Stack& stack = stacks[inBand.front()];
-        PathSearchNode* node = stack.nodes.back();
-        stack.nodes.pop_back();
-        if (stack.nodes.empty()) {
-            freeStacks.push_back(inBand.front());
-            inBand.erase(inBand.begin());
-        }
-        // Passed over: a place the node left for a later one.
-        if (node->closed || Bits(node->f) != stack.f) continue;
-        --live;
-        return node;
-    }
-    return nullptr;
+    if (live == 0) return nullptr;
+    while (bands[lowest].empty()) ++lowest;
+    std::vector<BandEntry>& inBand = bands[lowest];
+    BandEntry& front = inBand.front();
+    PathSearchNode* node = &grid[front.top];
+    front.top = node->openNext;
+    if (front.top == kNone)
+        inBand.erase(inBand.begin());
+    else
+        grid[front.top].openPrev = kNone;
+    --live;
+    return node;
 }
 
 // ----- The search --------------------------------------------------------------
@@ -135,6 +142,14 @@ inline bool PathFinder::Walkable(int x, int y, RTSSquadron* squadron) {
         crossable[tile] = IsValidPathTile(static_cast<unsigned short>(x), static_cast<unsigned short>(y), squadron);
     }
     return crossable[tile] != 0;
+}
+
+inline float PathFinder::Estimate(const PathSearchNode& node, int gx, int gy) const {
+    // EstimateGoalDistance with the diagonal run's part looked up: adding the
+    // whole straight part after truncating is exact, as the product is.
+    const int dx = std::abs(gx - node.x), dy = std::abs(gy - node.y);
+    const int longer = std::max(dx, dy), shorter = std::min(dx, dy);
+    return static_cast<float>(longer - shorter + diagonalRuns[static_cast<size_t>(shorter)]);
 }
 
 bool PathFinder::ChooseGoal(unsigned short& gx, unsigned short& gy) {
@@ -208,11 +223,12 @@ bool PathFinder::CalculatePath(unsigned short sx, unsigned short sy, unsigned sh
         const float g = n->g + step;
         const bool wasOpen = touched && m->inOpen;
         if (wasOpen && m->g < g) return;
-        const float h = static_cast<float>(m->EstimateGoalDistance(gx, gy));
+        const float h = Estimate(*m, gx, gy);
         if (!wasOpen) {
             involved.push_back(m);
             m->search = stamp;
         }
+        const float oldF = m->f;
         m->parent = n;
         m->f = h + g;
         m->g = g;
@@ -220,7 +236,7 @@ bool PathFinder::CalculatePath(unsigned short sx, unsigned short sy, unsigned sh
         m->closed = false;
         m->inOpen = true;
         if (wasOpen)
-            open.Reinsert(m);
+            open.Reinsert(m, oldF);
         else
             open.Insert(m);
     };
