@@ -178,7 +178,8 @@ public:
     // Owned.
     std::map<int, IPathData*> paths;
     // Owned, in the order made or read. Cursors added here by hand are
-    // found too: the index below is made afresh when the count differs.
+    // found too: the index below is made afresh when the count differs. A
+    // listed cursor keeps its unit id.
     std::vector<PathLocation*> locations;
     // The search's open list, the nodes whose flags it set, and its result.
     PathOpenList open;
