@@ -96,8 +96,7 @@ PathFinder::~PathFinder() {
     // Each cursor leaves its path as it goes; paths it empties die with it.
     std::vector<PathLocation*> cursors;
     cursors.swap(locations);
-    cursorsByUnit.clear();
-    indexedLocations = 0;
+    cursorIndex.Clear();
     for (PathLocation* location : cursors) delete location;
     std::map<int, IPathData*> left;
     left.swap(paths);
@@ -113,35 +112,18 @@ IPathData* PathFinder::GetPath(int id) {
 }
 
 PathLocation* PathFinder::FindPathLocation(RTSUnit* unit) {
-    if (!unit) return nullptr;
-    if (indexedLocations != locations.size()) IndexLocations();
-    auto it = cursorsByUnit.find(unit->id);
-    if (it == cursorsByUnit.end()) return nullptr;
-    if (it->second.first->unit_id != unit->id) {
-        // A cursor given another unit by hand: look again from the list.
-        IndexLocations();
-        it = cursorsByUnit.find(unit->id);
-        if (it == cursorsByUnit.end()) return nullptr;
-    }
-    return it->second.first;
+    return unit ? Cursors().FirstOfUnit(unit->id) : nullptr;
+}
+
+PathCursorIndex& PathFinder::Cursors() {
+    if (cursorIndex.Size() != locations.size()) cursorIndex.Rebuild(locations);
+    return cursorIndex;
 }
 
 void PathFinder::AddLocation(PathLocation* location) {
-    const bool whole = indexedLocations == locations.size();
+    const bool whole = cursorIndex.Size() == locations.size();
     locations.push_back(location);
-    if (!whole) return;
-    UnitCursors& cursors = cursorsByUnit[location->unit_id];
-    if (cursors.count++ == 0) cursors.first = location;
-    indexedLocations = locations.size();
-}
-
-void PathFinder::IndexLocations() {
-    cursorsByUnit.clear();
-    for (PathLocation* location : locations) {
-        UnitCursors& cursors = cursorsByUnit[location->unit_id];
-        if (cursors.count++ == 0) cursors.first = location;
-    }
-    indexedLocations = locations.size();
+    if (whole) cursorIndex.Add(location);
 }
 
 void PathFinder::DestroyPath(IPathData* path) {
@@ -157,23 +139,13 @@ void PathFinder::DestroyPath(IPathData* path) {
 
 void PathFinder::DestroyPathLocation(PathLocation* location) {
     if (!location) return;
-    const bool whole = indexedLocations == locations.size();
+    const bool whole = cursorIndex.Size() == locations.size();
     const size_t before = locations.size();
     std::erase(locations, location);
-    if (whole && locations.size() + 1 == before) {
-        auto it = cursorsByUnit.find(location->unit_id);
-        if (it != cursorsByUnit.end() && --it->second.count == 0) {
-            cursorsByUnit.erase(it);
-        } else if (it != cursorsByUnit.end() && it->second.first == location) {
-            // The unit keeps a later cursor (read from a file): the next in list order.
-            for (PathLocation* other : locations)
-                if (other->unit_id == location->unit_id) {
-                    it->second.first = other;
-                    break;
-                }
-        }
-        indexedLocations = locations.size();
-    }
+    if (!whole)
+        cursorIndex.Clear();  // made afresh when next asked
+    else if (locations.size() < before)
+        cursorIndex.Remove(location);
     delete location;  // leaves its path
 }
 

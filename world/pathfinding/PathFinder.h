@@ -4,13 +4,13 @@
 #pragma once
 
 #include "platform/win32.h"
+#include "world/pathfinding/PathCursorIndex.h"
 #include "world/pathfinding/PathData.h"
 #include "world/pathfinding/PathSearchNode.h"
 
 #include <cstdint>
 #include <deque>
 #include <map>
-#include <unordered_map>
 #include <vector>
 
 class RTSGameLevel;
@@ -178,8 +178,8 @@ public:
     // Owned.
     std::map<int, IPathData*> paths;
     // Owned, in the order made or read. Cursors added here by hand are
-    // found too: the index below is made afresh when the count differs. A
-    // listed cursor keeps its unit id.
+    // found too: the index is made afresh when the count differs. A listed
+    // cursor keeps its unit and path.
     std::vector<PathLocation*> locations;
     // The search's open list, the nodes whose flags it set, and its result.
     PathOpenList open;
@@ -189,17 +189,10 @@ public:
 private:
     // Appends a cursor to locations and to the index.
     void AddLocation(PathLocation* location);
-    // Builds the index from locations.
-    void IndexLocations();
+    // The index, made afresh when cursors were added to the list by hand.
+    PathCursorIndex& Cursors();
 
-    // Each unit's first cursor in list order and how many it has.
-    struct UnitCursors {
-        PathLocation* first = nullptr;
-        size_t count = 0;
-    };
-    std::unordered_map<unsigned int, UnitCursors> cursorsByUnit;
-    // The number of cursors in the index; locations.size() while it is whole.
-    size_t indexedLocations = 0;
+    PathCursorIndex cursorIndex;
 
     // True with the node of the goal to aim at (the goal, or a free tile
     // beside the object standing on it).

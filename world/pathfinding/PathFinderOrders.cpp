@@ -151,9 +151,9 @@ bool PathFinder::RecalculatePath(IPathData* path, int from, int to) {
     // Cursors past the stretch stay on their tiles. An index past the old
     // end (read from a file) would land past the new end too, where it is
     // not taken; it is left alone rather than pushed past the int range.
-    for (PathLocation* location : locations)
-        if (location->path_id == path->GetID() && location->index >= hi && location->index < oldCount)
-            location->ResetIndex(location->index + change);
+    if (const std::vector<PathLocation*>* onPath = Cursors().OnPath(path->GetID()))
+        for (PathLocation* location : *onPath)
+            if (location->index >= hi && location->index < oldCount) location->ResetIndex(location->index + change);
     return true;
 }
 
