@@ -56,7 +56,7 @@ struct PathLocation {
 // The search's open list: nodes by ascending f, and among equal f the one
 // put in last first. Nodes of one exact f form a stack of their own, linked
 // through the nodes, the newest on top; the stacks of the f values that round
-// to the same fifth share a band, kept in ascending f, and the bands are taken
+// to the same fifth share a band, kept in descending f, and the bands are taken
 // from the lowest up. So a pop is the top of the first stack, and a push
 // finds its stack directly.
 class PathOpenList {
@@ -86,7 +86,7 @@ private:
     void Unlink(PathSearchNode* node, float f);
 
     PathSearchNode* grid = nullptr;
-    // Per fifth of f: its stacks, by ascending f.
+    // Per fifth of f: its stacks, by descending f.
     std::vector<std::vector<BandEntry>> bands;
     // The bands pushed to in this search lie in [lowest, highest].
     size_t lowest = SIZE_MAX;

@@ -67,10 +67,14 @@ void PathOpenList::Link(PathSearchNode* node) {
     if (band >= bands.size()) bands.resize(band + 1);
     lowest = std::min(lowest, band);
     highest = std::max(highest, band);
+    // Kept by descending f, so that the lowest, taken and made most often,
+    // sits at the end.
     std::vector<BandEntry>& inBand = bands[band];
-    auto at = inBand.begin();
-    while (at != inBand.end() && at->f < f) ++at;
-    if (at == inBand.end() || at->f != f) at = inBand.insert(at, BandEntry{f, kNone});
+    auto at = inBand.end();
+    while (at != inBand.begin() && (at - 1)->f < f) --at;
+    if (at == inBand.begin() || (at - 1)->f != f)
+        at = inBand.insert(at, BandEntry{f, kNone}) + 1;
+    --at;
     const auto index = static_cast<unsigned int>(node - grid);
     node->openPrev = kNone;
     node->openNext = at->top;
@@ -88,8 +92,8 @@ void PathOpenList::Unlink(PathSearchNode* node, float f) {
     // The top of its stack.
     std::vector<BandEntry>& inBand = bands[BandOf(f)];
     const unsigned int bits = Bits(f);
-    auto at = inBand.begin();
-    while (at->f != bits) ++at;
+    auto at = inBand.end() - 1;
+    while (at->f != bits) --at;
     if (next == kNone)
         inBand.erase(at);
     else
@@ -110,11 +114,11 @@ PathSearchNode* PathOpenList::PopFront() {
     if (live == 0) return nullptr;
     while (bands[lowest].empty()) ++lowest;
     std::vector<BandEntry>& inBand = bands[lowest];
-    BandEntry& front = inBand.front();
+    BandEntry& front = inBand.back();
     PathSearchNode* node = &grid[front.top];
     front.top = node->openNext;
     if (front.top == kNone)
-        inBand.erase(inBand.begin());
+        inBand.pop_back();
     else
         grid[front.top].openPrev = kNone;
     --live;
