@@ -1,3 +1,5 @@
+// The path search: a best-first search over the tile grid with the game's
+// exact order of expansion, its open list, and the walkability it asks.
 #include "world/pathfinding/PathFinder.h"
 
 #include "engine/Logger.h"
