@@ -47,7 +47,8 @@ inline unsigned int Bits(float f) { return std::bit_cast<unsigned int>(f); }
 // keep f near fifths, so a band holds one f and its rounding neighbours.
 // Ways longer than any map's share the last band, which keeps its order.
 constexpr float kLastBand = 1 << 20;
-inline size_t BandOf(float f) { return static_cast<size_t>(std::min(f * 5.0f + 0.5f, kLastBand)); }
+// Through int: a float's conversion to a 64-bit unsigned takes a branch.
+inline size_t BandOf(float f) { return static_cast<size_t>(static_cast<int>(std::min(f * 5.0f + 0.5f, kLastBand))); }
 
 }  // namespace
 
