@@ -1,9 +1,24 @@
-// The path search on the generated 256 x 256 map, next to Boost.Graph's A*
-// on an implicit eight-neighbour graph of the same tiles, costs (1 straight,
-// 1.4 diagonal, no corner cutting) and estimate: short, long and unreachable
-// ways, and many units to one goal or to goals of their own. Each row gives
-// the time per query and the nodes expanded per query.
+// The path search next to Boost.Graph's A*, on the generated 256 x 256 map
+// and on a 512 x 512 one made from the same generator, each with a few
+// hundred buildings' worth of taken rectangles: short, long and unreachable
+// ways, and many units to one goal or to goals of their own.
+//
+// Boost is set up as its documentation intends for repeated queries on one
+// graph: astar_search_no_init on an implicit eight-neighbour graph (costs 1
+// straight and 1.4 diagonal carried by the edge, no corner cutting, the
+// game's estimate), its colour, distance, cost and predecessor maps made once
+// and reset after each query only where the query touched them. Both sides
+// ask the walkability that the level keeps per tile (water found at load,
+// the occupancy count), Boost from one mask of it, neither asks per search.
+//
+// Before timing, every query is run on both sides and against the reference
+// search of the tests: both must find a way for the same queries, and the
+// game's way must be the reference's. Each row gives the time per query, the
+// nodes expanded per query and the nodes expanded per second.
 #include "engine/Logger.h"
+#include "tests/world/pathfinding/reference_search.h"
+#include "tools/datagen/DataSet.h"
+#include "tools/datagen/Maps.h"
 #include "world/RTSGameLevel.h"
 #include "world/pathfinding/PathFinder.h"
 
@@ -16,7 +31,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <queue>
 #include <random>
@@ -28,27 +45,38 @@
 
 namespace tiles {
 
-// Walkable tiles of an n x n map; a vertex is y * n + x.
+// Walkable tiles of an n x n map inside a closed border one tile wide, so
+// that neighbours need no bounds tests; a vertex is (y + 1) * pitch + x + 1.
 struct Graph {
-    std::vector<uint8_t> open;
     int n = 0;
-    bool Open(int x, int y) const { return x >= 0 && y >= 0 && x < n && y < n && open[y * n + x]; }
+    int pitch = 0;
+    std::vector<uint8_t> open;
+    // Each vertex's tile, so that the estimate divides nothing.
+    std::vector<uint16_t> x, y;
+    // The eight neighbours in the game's order, as vertex offsets.
+    std::ptrdiff_t offsets[8] = {};
+    float weights[8] = {};
+
+    std::size_t Vertex(int tx, int ty) const { return static_cast<std::size_t>(ty + 1) * pitch + tx + 1; }
 };
 
 struct Edge {
     std::size_t source = 0, target = 0;
+    float weight = 0.0f;
     bool operator==(const Edge& o) const { return source == o.source && target == o.target; }
 };
 
-// The eight neighbours in the game's order; a diagonal only with both
-// orthogonals beside it open.
-constexpr int kDirections[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
-
+// Neighbour k of v is open, and a diagonal has both orthogonals beside it open.
 inline bool Step(const Graph& g, std::size_t v, int k) {
-    const int x = static_cast<int>(v % g.n), y = static_cast<int>(v / g.n);
-    const int dx = kDirections[k][0], dy = kDirections[k][1];
-    if (!g.Open(x + dx, y + dy)) return false;
-    return dx == 0 || dy == 0 || (g.Open(x + dx, y) && g.Open(x, y + dy));
+    const uint8_t* open = g.open.data();
+    if (!open[v + g.offsets[k]]) return false;
+    switch (k) {
+        case 0: return open[v - 1] && open[v - g.pitch];
+        case 2: return open[v + 1] && open[v - g.pitch];
+        case 5: return open[v - 1] && open[v + g.pitch];
+        case 7: return open[v + 1] && open[v + g.pitch];
+        default: return true;
+    }
 }
 
 class OutEdgeIterator {
@@ -61,11 +89,7 @@ public:
 
     OutEdgeIterator() = default;
     OutEdgeIterator(const Graph* g, std::size_t v, int k) : g(g), v(v), k(k) { Skip(); }
-    Edge operator*() const {
-        const auto n = static_cast<std::ptrdiff_t>(g->n);
-        return Edge{v, static_cast<std::size_t>(static_cast<std::ptrdiff_t>(v) + kDirections[k][1] * n +
-                                                kDirections[k][0])};
-    }
+    Edge operator*() const { return Edge{v, static_cast<std::size_t>(v + g->offsets[k]), g->weights[k]}; }
     OutEdgeIterator& operator++() {
         ++k;
         Skip();
@@ -121,28 +145,31 @@ inline std::size_t source(const Edge& e, const Graph&) { return e.source; }
 inline std::size_t target(const Edge& e, const Graph&) { return e.target; }
 inline std::pair<boost::counting_iterator<std::size_t>, boost::counting_iterator<std::size_t>> vertices(
     const Graph& g) {
-    return {boost::counting_iterator<std::size_t>(0),
-            boost::counting_iterator<std::size_t>(static_cast<std::size_t>(g.n) * g.n)};
+    return {boost::counting_iterator<std::size_t>(0), boost::counting_iterator<std::size_t>(g.open.size())};
 }
-inline std::size_t num_vertices(const Graph& g) { return static_cast<std::size_t>(g.n) * g.n; }
+inline std::size_t num_vertices(const Graph& g) { return g.open.size(); }
 
 }  // namespace tiles
 
 namespace {
 
 // The game's estimate: straight steps plus the diagonal run weighed 1.42.
-float Estimate(int x, int y, int gx, int gy) {
-    PathSearchNode node;
-    node.x = static_cast<unsigned short>(x);
-    node.y = static_cast<unsigned short>(y);
-    return static_cast<float>(node.EstimateGoalDistance(static_cast<unsigned short>(gx), static_cast<unsigned short>(gy)));
+inline float Estimate(int x, int y, int gx, int gy) {
+    const int dx = std::abs(gx - x), dy = std::abs(gy - y);
+    const int longer = std::max(dx, dy), shorter = std::min(dx, dy);
+    return static_cast<float>(
+        static_cast<int>((longer - shorter) + shorter * static_cast<double>(1.42f)));
 }
 
 struct FoundGoal {};
 
+// Counts the vertices examined, notes the ones discovered for the reset, and
+// ends the search at the goal (the documented way to stop early).
 class GoalVisitor : public boost::default_astar_visitor {
 public:
-    GoalVisitor(std::size_t goal, long* expanded) : goal(goal), expanded(expanded) {}
+    GoalVisitor(std::size_t goal, long* expanded, std::vector<std::size_t>* touched)
+        : goal(goal), expanded(expanded), touched(touched) {}
+    void discover_vertex(std::size_t u, const tiles::Graph&) { touched->push_back(u); }
     void examine_vertex(std::size_t u, const tiles::Graph&) {
         ++*expanded;
         if (u == goal) throw FoundGoal{};
@@ -151,181 +178,281 @@ public:
 private:
     std::size_t goal;
     long* expanded;
+    std::vector<std::size_t>* touched;
 };
 
 class BoostSearch {
 public:
     explicit BoostSearch(const tiles::Graph& g)
-        : g(g), predecessor(num_vertices(g)), cost(num_vertices(g)), distance(num_vertices(g)),
-          color(num_vertices(g)) {}
+        : g(g), predecessor(num_vertices(g)), cost(num_vertices(g), kInfinity), distance(num_vertices(g), kInfinity),
+          color(num_vertices(g), boost::white_color) {
+        for (std::size_t v = 0; v < predecessor.size(); ++v) predecessor[v] = v;
+        touched.reserve(num_vertices(g));
+    }
 
     // True when the goal was reached; adds the vertices examined.
     bool Run(int sx, int sy, int gx, int gy, long* expanded) {
-        const std::size_t n = static_cast<std::size_t>(g.n);
-        const std::size_t start = sy * n + sx, goal = gy * n + gx;
-        const int size = g.n;
-        auto h = [gx, gy, size](std::size_t v) {
-            return Estimate(static_cast<int>(v % size), static_cast<int>(v / size), gx, gy);
-        };
-        auto weight = boost::make_function_property_map<tiles::Edge, float>([size](const tiles::Edge& e) {
-            const bool straight = e.source % size == e.target % size || e.source / size == e.target / size;
-            return straight ? 1.0f : 1.4f;
-        });
+        const std::size_t start = g.Vertex(sx, sy), goal = g.Vertex(gx, gy);
+        const uint16_t* xs = g.x.data();
+        const uint16_t* ys = g.y.data();
+        auto h = [xs, ys, gx, gy](std::size_t v) { return Estimate(xs[v], ys[v], gx, gy); };
+        auto weight = boost::make_function_property_map<tiles::Edge, float>([](const tiles::Edge& e) { return e.weight; });
+        distance[start] = 0.0f;
+        cost[start] = h(start);
+        bool found = false;
         try {
-            boost::astar_search(g, start, h, GoalVisitor(goal, expanded), predecessor.data(), cost.data(),
-                                distance.data(), weight, boost::typed_identity_property_map<std::size_t>(),
-                                color.data(), std::less<float>(), std::plus<float>(),
-                                std::numeric_limits<float>::infinity(), 0.0f);
+            boost::astar_search_no_init(g, start, h, GoalVisitor(goal, expanded, &touched), predecessor.data(),
+                                        cost.data(), distance.data(), weight, color.data(),
+                                        boost::typed_identity_property_map<std::size_t>(), std::less<float>(),
+                                        std::plus<float>(), kInfinity, 0.0f);
         } catch (const FoundGoal&) {
-            return true;
+            found = true;
         }
-        return false;
+        // Back to the state a fresh query needs, only where this one wrote.
+        touched.push_back(start);
+        for (std::size_t v : touched) {
+            predecessor[v] = v;
+            cost[v] = distance[v] = kInfinity;
+            color[v] = boost::white_color;
+        }
+        touched.clear();
+        return found;
     }
 
 private:
+    static constexpr float kInfinity = std::numeric_limits<float>::infinity();
     const tiles::Graph& g;
     std::vector<std::size_t> predecessor;
     std::vector<float> cost, distance;
     std::vector<boost::default_color_type> color;
+    std::vector<std::size_t> touched;
 };
 
 struct Query {
     int sx, sy, gx, gy;
 };
 
-// The generated large map with a few hundred buildings' worth of taken
-// rectangles, the queries of each kind, and both searches.
+constexpr int kKinds = 5;
+const char* const kKindNames[kKinds] = {"short", "long", "unreachable", "many_to_one", "many_to_many"};
+
+// The data set of the build tree this benchmark was built in (<build>/bench/..).
+std::filesystem::path DataSetRoot() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return exe.parent_path().parent_path() / "dataset";
+}
+
+// The large map's description at twice the size: sites at twice the
+// distances and radii.
+datagen::MapDescription DoubledLarge() {
+    datagen::MapDescription map;
+    for (const datagen::MapDescription& m : datagen::GeneratedMaps())
+        if (m.name == "large") map = m;
+    map.name = "bench512";
+    map.log2MapSize = static_cast<uint8_t>(map.log2MapSize + 1);
+    for (auto* sites : {&map.starts, &map.energium, &map.basins})
+        for (datagen::MapSite& s : *sites) s = {s.x * 2, s.y * 2, s.radius * 2};
+    return map;
+}
+
+// A map with taken rectangles, the queries of each kind, and both searches.
+class Map {
+public:
+    // Loads the named map from the current folder's data; false with a message on failure.
+    bool Make(const char* name) {
+        level = std::make_unique<RTSGameLevel>(nullptr, nullptr);
+        if (!level->D3DInit(nullptr, "data\\Textures\\Game Textures.dat", nullptr) || !level->LoadFromFile(name)) {
+            fprintf(stderr, "path_search: the map \"%s\" does not load\n", name);
+            return false;
+        }
+        const int n = level->mapSize;
+        std::mt19937 random(2024);
+        const auto below = [&random](int k) { return static_cast<int>(random() % static_cast<unsigned int>(k)); };
+        // 400 buildings on 256 x 256, as densely on larger maps.
+        for (int b = 0; b < 400 * (n / 256) * (n / 256); ++b) {
+            const int x = below(n - 4), y = below(n - 4), w = 1 + below(3), h = 1 + below(3);
+            for (int j = y; j < y + h; ++j)
+                for (int i = x; i < x + w; ++i) level->occupancy[static_cast<size_t>(j) * n + i] += 1;
+        }
+
+        g.n = n;
+        g.pitch = n + 2;
+        g.open.assign(static_cast<size_t>(g.pitch) * g.pitch, 0);
+        g.x.assign(g.open.size(), 0);
+        g.y.assign(g.open.size(), 0);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const std::size_t v = g.Vertex(x, y);
+                g.open[v] = level->pathFinder.IsValidPathTile(static_cast<unsigned short>(x),
+                                                              static_cast<unsigned short>(y), nullptr);
+                g.x[v] = static_cast<uint16_t>(x);
+                g.y[v] = static_cast<uint16_t>(y);
+            }
+        const int directions[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+        for (int k = 0; k < 8; ++k) {
+            g.offsets[k] = static_cast<std::ptrdiff_t>(directions[k][1]) * g.pitch + directions[k][0];
+            g.weights[k] = directions[k][0] == 0 || directions[k][1] == 0 ? 1.0f : 1.4f;
+        }
+        boostSearch = std::make_unique<BoostSearch>(g);
+        MakeQueries(random);
+        return Check();
+    }
+
+    std::vector<Query> queries[kKinds];
+    std::unique_ptr<RTSGameLevel> level;
+    tiles::Graph g;
+    std::unique_ptr<BoostSearch> boostSearch;
+
+private:
+    void MakeQueries(std::mt19937& random) {
+        const int n = g.n;
+        const auto below = [&random](int k) { return static_cast<int>(random() % static_cast<unsigned int>(k)); };
+        // The largest region one can walk in (diagonals need their
+        // orthogonals, so the four-neighbour regions are the regions).
+        std::vector<int> region(static_cast<size_t>(n) * n, -1), sizes;
+        const auto open = [this](int x, int y) { return g.open[g.Vertex(x, y)] != 0; };
+        for (int y0 = 0; y0 < n; ++y0)
+            for (int x0 = 0; x0 < n; ++x0) {
+                if (!open(x0, y0) || region[y0 * n + x0] >= 0) continue;
+                const int id = static_cast<int>(sizes.size());
+                sizes.push_back(0);
+                std::queue<std::pair<int, int>> todo;
+                todo.emplace(x0, y0);
+                region[y0 * n + x0] = id;
+                while (!todo.empty()) {
+                    const auto [x, y] = todo.front();
+                    todo.pop();
+                    ++sizes[id];
+                    for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= n || ny >= n || !open(nx, ny) || region[ny * n + nx] >= 0)
+                            continue;
+                        region[ny * n + nx] = id;
+                        todo.emplace(nx, ny);
+                    }
+                }
+            }
+        const int main = static_cast<int>(std::max_element(sizes.begin(), sizes.end()) - sizes.begin());
+        std::vector<std::pair<int, int>> land, water;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                if (region[y * n + x] == main) land.emplace_back(x, y);
+                if (level->IsWaterTile(static_cast<unsigned short>(x), static_cast<unsigned short>(y)))
+                    water.emplace_back(x, y);
+            }
+        if (land.empty() || water.empty()) return;
+        const auto anyLand = [&] { return land[static_cast<size_t>(below(static_cast<int>(land.size())))]; };
+        const auto query = [](std::pair<int, int> s, std::pair<int, int> t) {
+            return Query{s.first, s.second, t.first, t.second};
+        };
+
+        // Short: a goal within 12 tiles on the same land.
+        while (queries[0].size() < 50) {
+            const auto s = anyLand();
+            const int gx = std::clamp(s.first + below(25) - 12, 0, n - 1);
+            const int gy = std::clamp(s.second + below(25) - 12, 0, n - 1);
+            if (region[gy * n + gx] == main) queries[0].push_back(Query{s.first, s.second, gx, gy});
+        }
+        // Long: ends at least 180 tiles apart on 256 x 256, as far in proportion on larger maps.
+        while (queries[1].size() < 10) {
+            const auto s = anyLand(), t = anyLand();
+            if (std::abs(s.first - t.first) + std::abs(s.second - t.second) >= 180 * n / 256)
+                queries[1].push_back(query(s, t));
+        }
+        // Unreachable: a goal on water, so the whole land is searched.
+        for (int k = 0; k < 3; ++k)
+            queries[2].push_back(query(anyLand(), water[static_cast<size_t>(below(static_cast<int>(water.size())))]));
+        // Many units to one goal, and to goals of their own.
+        const auto rally = anyLand();
+        for (int k = 0; k < 50; ++k) {
+            queries[3].push_back(query(anyLand(), rally));
+            queries[4].push_back(query(anyLand(), anyLand()));
+        }
+    }
+
+    // Both sides find a way for the same queries, and the game's way is the reference's.
+    bool Check() {
+        if (queries[0].empty()) {
+            fprintf(stderr, "path_search: the map has no land or no water\n");
+            return false;
+        }
+        pathtest::ReferenceSearch reference(level.get(), g.n);
+        PathFinder& finder = level->pathFinder;
+        long ignored = 0;
+        for (int kind = 0; kind < kKinds; ++kind)
+            for (const Query& q : queries[kind]) {
+                const auto u = [](int v) { return static_cast<unsigned short>(v); };
+                const bool game = finder.CalculatePath(u(q.sx), u(q.sy), u(q.gx), u(q.gy), nullptr, true);
+                const bool boost = boostSearch->Run(q.sx, q.sy, q.gx, q.gy, &ignored);
+                const pathtest::ReferenceSearch::Result expected = reference.Run(u(q.sx), u(q.sy), u(q.gx), u(q.gy), true);
+                const bool same = expected.found == game && std::equal(finder.stretch.begin(), finder.stretch.end(),
+                                                                       expected.stretch.begin(), expected.stretch.end(),
+                                                                       [](const POINT& a, const POINT& b) {
+                                                                           return a.x == b.x && a.y == b.y;
+                                                                       });
+                if (game != boost || !same) {
+                    fprintf(stderr, "path_search: %s query (%d,%d) to (%d,%d): game %s, Boost %s, %s the reference\n",
+                            kKindNames[kind], q.sx, q.sy, q.gx, q.gy, game ? "found" : "none", boost ? "found" : "none",
+                            same ? "as" : "unlike");
+                    return false;
+                }
+            }
+        return true;
+    }
+};
+
+// The large map of the data set and the 512 x 512 one, made once.
 class World {
 public:
     static World* Get() {
         static std::unique_ptr<World> world = Make();
         return world.get();
     }
-
-    std::vector<Query> queries[5];
-    std::unique_ptr<RTSGameLevel> level;
-    tiles::Graph graph;
-    std::unique_ptr<BoostSearch> boostSearch;
+    Map maps[2];
 
 private:
     static std::unique_ptr<World> Make() {
-        std::error_code ec;
-        const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-        const std::filesystem::path dataset = exe.parent_path().parent_path() / "dataset";
+        const std::filesystem::path dataset = DataSetRoot();
         if (!std::filesystem::exists(dataset / "data" / "maps" / "large.lev")) return nullptr;
-        std::filesystem::current_path(dataset, ec);
+        // The larger map goes into a folder of its own beside the data set's textures.
+        std::error_code ec;
+        const std::filesystem::path folder = std::filesystem::temp_directory_path() / "path-search-bench";
+        std::filesystem::create_directories(folder / "data", ec);
+        if (!std::filesystem::exists(folder / "data" / "Textures"))
+            std::filesystem::create_directory_symlink(dataset / "data" / "Textures", folder / "data" / "Textures", ec);
+        if (!datagen::WriteMap(datagen::Output(folder.string()), DoubledLarge())) return nullptr;
         // Searches of a millisecond or more write a line each.
-        Logger::Initialise((std::filesystem::temp_directory_path() / "path-search-bench.log").c_str(), Logger::PLAIN);
+        Logger::Initialise((folder / "path-search-bench.log").c_str(), Logger::PLAIN);
 
         auto world = std::make_unique<World>();
-        world->level = std::make_unique<RTSGameLevel>(nullptr, nullptr);
-        RTSGameLevel& level = *world->level;
-        if (!level.D3DInit(nullptr, "data\\Textures\\Game Textures.dat", nullptr) || !level.LoadFromFile("large"))
-            return nullptr;
-        const int n = level.mapSize;
-        std::mt19937 random(2024);
-        const auto below = [&random](int k) { return static_cast<int>(random() % static_cast<unsigned int>(k)); };
-        for (int b = 0; b < 400; ++b) {
-            const int x = below(n - 4), y = below(n - 4), w = 1 + below(3), h = 1 + below(3);
-            for (int j = y; j < y + h; ++j)
-                for (int i = x; i < x + w; ++i) level.occupancy[static_cast<size_t>(j) * n + i] += 1;
-        }
-
-        tiles::Graph& g = world->graph;
-        g.n = n;
-        g.open.resize(static_cast<size_t>(n) * n);
-        for (int y = 0; y < n; ++y)
-            for (int x = 0; x < n; ++x)
-                g.open[y * n + x] = level.pathFinder.IsValidPathTile(static_cast<unsigned short>(x),
-                                                                     static_cast<unsigned short>(y), nullptr);
-        world->boostSearch = std::make_unique<BoostSearch>(g);
-
-        // The largest region one can walk in (diagonals need their
-        // orthogonals, so the four-neighbour regions are the regions).
-        std::vector<int> region(g.open.size(), -1), sizes;
-        for (size_t v = 0; v < g.open.size(); ++v) {
-            if (!g.open[v] || region[v] >= 0) continue;
-            const int id = static_cast<int>(sizes.size());
-            sizes.push_back(0);
-            std::queue<size_t> todo;
-            todo.push(v);
-            region[v] = id;
-            while (!todo.empty()) {
-                const size_t u = todo.front();
-                todo.pop();
-                ++sizes[id];
-                const int x = static_cast<int>(u % n), y = static_cast<int>(u / n);
-                for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-                    if (!g.Open(x + dx, y + dy)) continue;
-                    const size_t w = static_cast<size_t>((y + dy) * n + x + dx);
-                    if (region[w] < 0) {
-                        region[w] = id;
-                        todo.push(w);
-                    }
-                }
-            }
-        }
-        const int main = static_cast<int>(std::max_element(sizes.begin(), sizes.end()) - sizes.begin());
-        std::vector<std::pair<int, int>> land, water;
-        for (int y = 0; y < n; ++y)
-            for (int x = 0; x < n; ++x) {
-                if (region[y * n + x] == main) land.emplace_back(x, y);
-                if (level.IsWaterTile(static_cast<unsigned short>(x), static_cast<unsigned short>(y)))
-                    water.emplace_back(x, y);
-            }
-        if (land.empty() || water.empty()) return nullptr;
-        const auto anyLand = [&] { return land[static_cast<size_t>(below(static_cast<int>(land.size())))]; };
-        const auto query = [](std::pair<int, int> s, std::pair<int, int> g) {
-            return Query{s.first, s.second, g.first, g.second};
-        };
-
-        // Short: a goal within 12 tiles on the same land.
-        while (world->queries[0].size() < 50) {
-            const auto s = anyLand();
-            const int gx = std::clamp(s.first + below(25) - 12, 0, n - 1);
-            const int gy = std::clamp(s.second + below(25) - 12, 0, n - 1);
-            if (region[gy * n + gx] == main) world->queries[0].push_back(Query{s.first, s.second, gx, gy});
-        }
-        // Long: ends at least 180 tiles apart.
-        while (world->queries[1].size() < 10) {
-            const auto s = anyLand(), g = anyLand();
-            if (std::abs(s.first - g.first) + std::abs(s.second - g.second) >= 180)
-                world->queries[1].push_back(query(s, g));
-        }
-        // Unreachable: a goal on water, so the whole land is searched.
-        for (int k = 0; k < 3; ++k)
-            world->queries[2].push_back(
-                query(anyLand(), water[static_cast<size_t>(below(static_cast<int>(water.size())))]));
-        // Many units to one goal, and to goals of their own.
-        const auto rally = anyLand();
-        for (int k = 0; k < 50; ++k) {
-            world->queries[3].push_back(query(anyLand(), rally));
-            world->queries[4].push_back(query(anyLand(), anyLand()));
-        }
+        std::filesystem::current_path(dataset, ec);
+        if (!world->maps[0].Make("large")) return nullptr;
+        std::filesystem::current_path(folder, ec);
+        if (!world->maps[1].Make("bench512")) return nullptr;
         return world;
     }
 };
 
-// range(0): the kind of query; range(1): 0 the game's search, 1 Boost's.
+// range(0): the map; range(1): the kind of query; range(2): 0 the game's search, 1 Boost's.
 void PathSearch(benchmark::State& state) {
     World* world = World::Get();
     if (!world) {
-        state.SkipWithError("no data set or map; build the dataset target first");
+        state.SkipWithError("no data set, or the searches disagree (see above); build the dataset target first");
         return;
     }
-    const std::vector<Query>& queries = world->queries[state.range(0)];
-    const bool useBoost = state.range(1) == 1;
-    PathFinder& finder = world->level->pathFinder;
+    Map& map = world->maps[state.range(0)];
+    const std::vector<Query>& queries = map.queries[state.range(1)];
+    const bool useBoost = state.range(2) == 1;
+    PathFinder& finder = map.level->pathFinder;
+    const auto u = [](int v) { return static_cast<unsigned short>(v); };
 
-    // Expansions and results, counted once outside the timing.
-    long expanded = 0, found = 0;
+    // Expansions, counted once outside the timing.
+    long expanded = 0;
     for (const Query& q : queries) {
         if (useBoost) {
-            found += world->boostSearch->Run(q.sx, q.sy, q.gx, q.gy, &expanded);
+            map.boostSearch->Run(q.sx, q.sy, q.gx, q.gy, &expanded);
         } else {
-            found += finder.CalculatePath(static_cast<unsigned short>(q.sx), static_cast<unsigned short>(q.sy),
-                                          static_cast<unsigned short>(q.gx), static_cast<unsigned short>(q.gy),
-                                          nullptr, true);
+            finder.CalculatePath(u(q.sx), u(q.sy), u(q.gx), u(q.gy), nullptr, true);
             for (const PathSearchNode* node : finder.involved) expanded += node->closed ? 1 : 0;
         }
     }
@@ -333,31 +460,30 @@ void PathSearch(benchmark::State& state) {
     long ignored = 0;
     for (auto _ : state) {
         for (const Query& q : queries) {
-            bool ok = useBoost ? world->boostSearch->Run(q.sx, q.sy, q.gx, q.gy, &ignored)
-                               : finder.CalculatePath(static_cast<unsigned short>(q.sx),
-                                                      static_cast<unsigned short>(q.sy),
-                                                      static_cast<unsigned short>(q.gx),
-                                                      static_cast<unsigned short>(q.gy), nullptr, true);
+            bool ok = useBoost ? map.boostSearch->Run(q.sx, q.sy, q.gx, q.gy, &ignored)
+                               : finder.CalculatePath(u(q.sx), u(q.sy), u(q.gx), u(q.gy), nullptr, true);
             benchmark::DoNotOptimize(ok);
         }
     }
     const double count = static_cast<double>(queries.size());
-    state.counters["queries"] = count;
-    state.counters["found"] = static_cast<double>(found);
     state.counters["expanded/query"] = static_cast<double>(expanded) / count;
+    state.counters["nodes/s"] =
+        benchmark::Counter(static_cast<double>(expanded), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["time/query"] =
         benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-const char* const kKinds[] = {"short", "long", "unreachable", "many_to_one", "many_to_many"};
-
 void Register() {
-    for (int kind = 0; kind < 5; ++kind)
-        for (int impl = 0; impl < 2; ++impl)
-            benchmark::RegisterBenchmark((std::string("PathSearch/") + kKinds[kind] + (impl ? "/boost" : "/game")).c_str(),
-                                         PathSearch)
-                ->Args({kind, impl})
-                ->Unit(benchmark::kMillisecond);
+    const char* const mapNames[2] = {"256", "512"};
+    for (int map = 0; map < 2; ++map)
+        for (int kind = 0; kind < kKinds; ++kind)
+            for (int impl = 0; impl < 2; ++impl)
+                benchmark::RegisterBenchmark((std::string("PathSearch/") + mapNames[map] + "/" + kKindNames[kind] +
+                                              (impl ? "/boost" : "/game"))
+                                                 .c_str(),
+                                             PathSearch)
+                    ->Args({map, kind, impl})
+                    ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace

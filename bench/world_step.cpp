@@ -1,15 +1,21 @@
-// The world's fixed steps with a thousand armed objects of two sides in a
-// running fight on the generated large map: the 0.02 s step (objects,
-// effects and shots in flight) and the low-frequency step (target searches,
-// aiming, firing, orders).
+// The world's fixed steps on the generated large map: a thousand armed
+// objects of two sides in a standing fight, and two armies of 250 to 2,000
+// units a side that walk their paths across the map toward each other, meet
+// and fight. Each gives the 0.02 s step (objects, effects and shots in
+// flight) and the low-frequency step (path following, target searches,
+// aiming, firing); the armies also the process's peak memory.
 #include "particles/cParticleEngine.h"
 #include "world/RTSGameLevel.h"
 #include "world/RTSGameObject.h"
 #include "world/RTSGameObjectManager.h"
 #include "world/RTSUnit.h"
+#include "world/TypeInfo.h"
+#include "world/pathfinding/PathFinder.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -117,7 +123,8 @@ int PlaceArmies(RTSGameLevel& level, const std::map<int, std::vector<int>>& type
     return 2 * placed;
 }
 
-std::unique_ptr<RTSGameLevel> MakeWorld(std::string* error) {
+// The large map with the data set's object types and two owners registered.
+std::unique_ptr<RTSGameLevel> LoadLevel(std::string* error) {
     const std::filesystem::path root = DataSetRoot();
     if (!std::filesystem::exists(root / "data" / "maps" / "large.lev")) {
         *error = "no data set; build the dataset target first";
@@ -133,6 +140,13 @@ std::unique_ptr<RTSGameLevel> MakeWorld(std::string* error) {
     RTSGameObjectManager& manager = *level->objectManager;
     manager.RegisterPlayer(Owner(0), false);
     manager.RegisterPlayer(Owner(1), false);
+    return level;
+}
+
+std::unique_ptr<RTSGameLevel> MakeWorld(std::string* error) {
+    std::unique_ptr<RTSGameLevel> level = LoadLevel(error);
+    if (!level) return nullptr;
+    RTSGameObjectManager& manager = *level->objectManager;
     std::map<int, std::vector<int>> typesByRange;
     for (int t = 0; t < manager.GetNumTypes(); ++t) {
         TypeInfo* info = manager.GetInfo(t);
@@ -225,6 +239,133 @@ void LowFrequencyStep(benchmark::State& state) {
     Report(state, *level, load);
 }
 BENCHMARK(LowFrequencyStep)->Unit(benchmark::kMicrosecond);
+
+// ----- Two armies on the march ----------------------------------------------------
+
+// Side 0 gathers in the west band, side 1 in the east one; each unit walks
+// to where its opposite number started, two tiles apart in rows and columns.
+constexpr int kWestFrom = 40, kWestTo = 100, kEastFrom = 156, kEastTo = 216;
+// Steps timed per run, 40 s of play: the march, the meeting and the fight.
+constexpr int kArmySteps = 2000;
+
+// The armed one-tile unit types.
+std::vector<int> ArmedUnitTypes(RTSGameLevel& level) {
+    RTSGameObjectManager& manager = *level.objectManager;
+    std::vector<int> types;
+    for (int t = 0; t < manager.GetNumTypes(); ++t) {
+        TypeInfo* info = manager.GetInfo(t);
+        if (info->weapon.fire_type.empty() || info->dimensions.x != 1 || info->dimensions.y != 1) continue;
+        RTSGameObject* probe = manager.CreateInstance(t);
+        if (dynamic_cast<RTSUnit*>(probe) && info->speed > 0) types.push_back(t);
+        manager.DeleteInstance(probe);
+    }
+    return types;
+}
+
+std::unique_ptr<RTSGameLevel> MakeArmies(int perSide, std::string* error) {
+    std::unique_ptr<RTSGameLevel> level = LoadLevel(error);
+    if (!level) return nullptr;
+    RTSGameObjectManager& manager = *level->objectManager;
+    // Damage is dealt, but nobody dies while it is measured.
+    for (int t = 0; t < manager.GetNumTypes(); ++t) manager.GetInfo(t)->hp = 1 << 30;
+    const std::vector<int> types = ArmedUnitTypes(*level);
+    if (types.empty()) {
+        *error = "no armed one-tile unit types";
+        return nullptr;
+    }
+    const int n = static_cast<int>(level->mapSize);
+    std::vector<RTSUnit*> sides[2];
+    for (int side = 0; side < 2; ++side) {
+        const int from = side == 0 ? kWestFrom : kEastFrom, to = side == 0 ? kWestTo : kEastTo;
+        for (int y = 4; y < n - 4 && static_cast<int>(sides[side].size()) < perSide; y += 2)
+            for (int x = from; x < to && static_cast<int>(sides[side].size()) < perSide; x += 2) {
+                const auto tx = static_cast<unsigned short>(x), ty = static_cast<unsigned short>(y);
+                if (level->GetTileStatus(tx, ty) || !level->IsDryArea(tx, tx + 1, ty, ty + 1, nullptr)) continue;
+                const int type = types[sides[side].size() % types.size()];
+                auto* unit = dynamic_cast<RTSUnit*>(Place(*level, type, x, y, side, side == 0 ? 0.0f : 180.0f));
+                if (unit) sides[side].push_back(unit);
+            }
+        if (static_cast<int>(sides[side].size()) < perSide) {
+            *error = "the map had room for " + std::to_string(sides[side].size()) + " units a side only";
+            return nullptr;
+        }
+    }
+    // Everyone marches on the tile the opposite number started on.
+    for (int side = 0; side < 2; ++side)
+        for (size_t i = 0; i < sides[side].size(); ++i) {
+            RTSUnit* unit = sides[side][i];
+            const RTSUnit* opposite = sides[1 - side][i];
+            const auto gx = static_cast<unsigned short>(opposite->Area.X1), gy = static_cast<unsigned short>(opposite->Area.Y1);
+            if (!level->pathFinder.GeneratePath(unit, gx, gy)) continue;
+            level->pathFinder.Activate(unit);
+            unit->SetMode(RTSUnit::ATTACK_MOVE);
+        }
+    return level;
+}
+
+// Walking units: those with an active path cursor.
+int Walking(RTSGameLevel& level) {
+    int count = 0;
+    for (const PathLocation* location : level.pathFinder.locations) count += location->active ? 1 : 0;
+    return count;
+}
+
+long PeakMemoryKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// range(0): units a side. The fixed steps are timed one by one: the 0.02 s
+// step of the four between two slow ones, and the slow one with its own step.
+void Armies(benchmark::State& state) {
+    std::string error;
+    std::unique_ptr<RTSGameLevel> level = MakeArmies(static_cast<int>(state.range(0)), &error);
+    if (!level) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    double stepSeconds = 0, slowSeconds = 0, walking = 0, engaged = 0;
+    int steps = 0, slowSteps = 0;
+    Load load;
+    for (auto _ : state) {
+        for (int step = 0; step < kArmySteps; ++step) {
+            const auto started = Clock::now();
+            const bool slow = step % 5 == 0;
+            if (slow) level->LowFrequencyUpdate();
+            level->Update(0.02f);
+            const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+            if (slow) {
+                slowSeconds += seconds;
+                ++slowSteps;
+            } else {
+                stepSeconds += seconds;
+                ++steps;
+            }
+            if (step % 100 == 0) {
+                state.PauseTiming();
+                walking += Walking(*level);
+                engaged += Engaged(*level);
+                load.Add(*level);
+                state.ResumeTiming();
+            }
+        }
+    }
+    const double samples = static_cast<double>(state.iterations()) * (kArmySteps / 100);
+    state.counters["units"] = level->objectManager->GetNumObjects();
+    state.counters["walking"] = walking / samples;
+    state.counters["engaged"] = engaged / samples;
+    state.counters["shots"] = load.shots / samples;
+    state.counters["effects"] = load.effects / samples;
+    state.counters["step_us"] = 1e6 * stepSeconds / steps;
+    state.counters["slow_step_us"] = 1e6 * slowSeconds / slowSteps;
+    state.counters["us_per_unit_step"] = 1e6 * (stepSeconds + slowSeconds) / (steps + slowSteps) /
+                                         level->objectManager->GetNumObjects();
+    state.counters["peak_MiB"] = static_cast<double>(PeakMemoryKiB()) / 1024.0;
+}
+// From small to large, so that each run's peak memory is its own.
+BENCHMARK(Armies)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

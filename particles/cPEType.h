@@ -22,8 +22,38 @@ struct cPEStep {
     // The state at age t, starting from this key (the particle's current key).
     // Moves *current forward to the key whose span holds t. A result with
     // alpha -1 means the particle has outlived its keys.
+    // Inline: every particle asks it every frame.
     cPEStep GetState(float t, cPEStep** current);
 };
+
+inline cPEStep cPEStep::GetState(float t, cPEStep** current) {
+    // Walks forward rather than recursing, so a long key list costs no stack.
+    cPEStep* key = this;
+    for (;;) {
+        if (key->last || !key->next) {
+            cPEStep dead;
+            dead.alpha = -1.0f;
+            return dead;
+        }
+        const cPEStep& to = *key->next;
+        if (t >= to.time) {
+            key = key->next;
+            continue;
+        }
+        *current = key;
+        // Keys out of time order in a file would give a span of zero or less.
+        const float span = to.time - key->time;
+        const float f = span > 0.0f ? (t - key->time) / span : 0.0f;
+        cPEStep state = *key;
+        state.alpha = key->alpha + (to.alpha - key->alpha) * f;
+        state.red = key->red + (to.red - key->red) * f;
+        state.green = key->green + (to.green - key->green) * f;
+        state.blue = key->blue + (to.blue - key->blue) * f;
+        state.speed = key->speed + (to.speed - key->speed) * f;
+        state.size = key->size + (to.size - key->size) * f;
+        return state;
+    }
+}
 
 class cPEType {
 public:

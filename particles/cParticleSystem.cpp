@@ -4,6 +4,8 @@
 #include "particles/cParticleEngine.h"
 #include "platform/crt.h"
 
+#include <cmath>
+
 
 namespace {
 
@@ -72,8 +74,12 @@ bool cParticleSystem::Frame(float dt) {
         p.position.z += p.direction.z * move;
         // Gravity acts along world +y.
         p.position.y += gravity * p.age * scale * dt;
-        D3DXVec3Maximize(&boxMax, &boxMax, &p.position);
-        D3DXVec3Minimize(&boxMin, &boxMin, &p.position);
+        boxMax.x = std::fmax(boxMax.x, p.position.x);
+        boxMax.y = std::fmax(boxMax.y, p.position.y);
+        boxMax.z = std::fmax(boxMax.z, p.position.z);
+        boxMin.x = std::fmin(boxMin.x, p.position.x);
+        boxMin.y = std::fmin(boxMin.y, p.position.y);
+        boxMin.z = std::fmin(boxMin.z, p.position.z);
         if (kept != i) particles[kept] = p;
         ++kept;
     }

@@ -41,6 +41,11 @@ void ResetAdapters();
 // Direct3DCreate8 returns null while set.
 void SetDirect3DCreateFails(bool fails);
 
+// Present keeps a device to its display's refresh rate where the swap does
+// not wait for the display itself; tests that need many frames quickly
+// switch that off. Applies at once to every device.
+void SetPresentPacing(bool paced);
+
 // GetTickCount answers from the function while one is set; null restores the real clock.
 void SetTickSource(std::function<DWORD()> source);
 

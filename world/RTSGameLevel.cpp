@@ -361,6 +361,7 @@ void RTSGameLevel::DeleteObjectManagers() {
         leaf.staticRenderables.clear();
     }
     std::fill(occupancy.begin(), occupancy.end(), 0);
+    std::fill(tileObjects.begin(), tileObjects.end(), nullptr);
     delete objectManager;
     objectManager = nullptr;
     delete staticRenderables;
@@ -409,6 +410,7 @@ void RTSGameLevel::FreeMapArrays() {
     // The objects stay with their manager; they are on no leaf any more.
     leafObjects.clear();
     occupancy.clear();
+    tileObjects.clear();
     visibleLeaves.clear();
     copiedLeaves.clear();
     resourceLocations.clear();
@@ -460,6 +462,7 @@ bool RTSGameLevel::LoadFromFile(const char* name) {
 
     leafObjects = std::vector<LeafObjectsInfo>(static_cast<size_t>(leavesPerSide) * leavesPerSide);
     occupancy.assign(static_cast<size_t>(mapSize) * mapSize, 0);
+    tileObjects.assign(occupancy.size(), nullptr);
     Logger::OutputLine("RTSGameLevel::LoadFromFile() : completed");
     file.reset();
 

@@ -271,6 +271,9 @@ public:
     // One per leaf, and one object count per tile (y * N + x).
     std::vector<LeafObjectsInfo> leafObjects;
     std::vector<uint16_t> occupancy;
+    // Per tile: the object last filed on it, so that a tile one object holds
+    // answers FindTileObject without a walk through the leaf lists.
+    std::vector<RTSGameObject*> tileObjects;
 
     // Made by D3DInit.
     RTSGameObjectManager* objectManager;
@@ -312,8 +315,9 @@ private:
     void BuildStateBlocks();
     IDirect3DTexture8* LoadWithFallback(IDirect3DDevice8* device, const char* path, const char* what,
                                         const char* tag);
-    // Adds (or takes away) one from every tile of the area, clipped to the map.
-    void ChangeOccupancy(const Area& area, bool occupied);
+    // Adds (or takes away) one from every tile of the area, clipped to the
+    // map; the object filed or taken off, when there is one, is noted per tile.
+    void ChangeOccupancy(const Area& area, bool occupied, RTSGameObject* object = nullptr);
     // The leaves whose vertices the present frame copied, in list order.
     std::vector<QuadTreeLeaf*> copiedLeaves;
 };

@@ -57,13 +57,22 @@ unsigned int RTSGameLevel::LeafIndexOf(const ::Area& area) const {
     return static_cast<unsigned int>(ly * leavesPerSide + lx);
 }
 
-void RTSGameLevel::ChangeOccupancy(const ::Area& area, bool occupied) {
+void RTSGameLevel::ChangeOccupancy(const ::Area& area, bool occupied, RTSGameObject* object) {
     if (occupancy.empty()) return;
+    if (tileObjects.size() != occupancy.size()) tileObjects.assign(occupancy.size(), nullptr);
     const int x2 = std::min<int>(area.X2, mapSize);
     const int y2 = std::min<int>(area.Y2, mapSize);
     for (int y = area.Y1; y < y2; ++y) {
         for (int x = area.X1; x < x2; ++x) {
-            uint16_t& count = occupancy[static_cast<size_t>(y) * mapSize + x];
+            const size_t tile = static_cast<size_t>(y) * mapSize + x;
+            uint16_t& count = occupancy[tile];
+            if (object) {
+                RTSGameObject*& filed = tileObjects[tile];
+                if (occupied)
+                    filed = object;
+                else if (filed == object)
+                    filed = nullptr;
+            }
             if (occupied) {
                 if (count == std::numeric_limits<uint16_t>::max()) {
                     Logger::OutputLineF("RTSGameLevel::SetAreaOccupiedState : tile (%d,%d) holds too many objects",
@@ -81,7 +90,7 @@ void RTSGameLevel::ChangeOccupancy(const ::Area& area, bool occupied) {
 }
 
 void RTSGameLevel::SetAreaOccupiedState(RTSGameObject* object, bool occupied) {
-    if (object) ChangeOccupancy(object->Area, occupied);
+    if (object) ChangeOccupancy(object->Area, occupied, object);
 }
 
 void RTSGameLevel::SetAreaOccupiedState(::Area& area, bool occupied) { ChangeOccupancy(area, occupied); }
@@ -93,7 +102,7 @@ void RTSGameLevel::AddObject(RTSGameObject* object) {
         return;
     }
     leafObjects[LeafIndexOf(object->Area)].objects.push_back(object);
-    ChangeOccupancy(object->Area, true);
+    ChangeOccupancy(object->Area, true, object);
     AlignObjectToGround(object);
 }
 
@@ -101,7 +110,7 @@ void RTSGameLevel::RemoveObject(RTSGameObject* object) {
     if (!object || !HasMap()) return;
     // An object on no leaf never counted on its tiles: taking it off them
     // would free tiles that others still stand on.
-    if (leafObjects[LeafIndexOf(object->Area)].RemoveObject(object)) ChangeOccupancy(object->Area, false);
+    if (leafObjects[LeafIndexOf(object->Area)].RemoveObject(object)) ChangeOccupancy(object->Area, false, object);
 }
 
 void RTSGameLevel::ObjectUpdated(RTSGameObject* object, ::Area& oldArea, ::Area& newArea) {
@@ -124,13 +133,22 @@ void RTSGameLevel::ObjectUpdated(RTSGameObject* object, ::Area& oldArea, ::Area&
         leafObjects[from].RemoveObject(object);
         leafObjects[to].objects.push_back(object);
     }
-    ChangeOccupancy(oldArea, false);
-    ChangeOccupancy(newArea, true);
+    ChangeOccupancy(oldArea, false, object);
+    ChangeOccupancy(newArea, true, object);
     AlignObjectToGround(object);
 }
 
 RTSGameObject* RTSGameLevel::FindTileObject(unsigned short x, unsigned short y) {
     if (!HasMap()) return nullptr;
+    // A tile counted once, by the object filed on it, is that object's alone.
+    if (x < mapSize && y < mapSize && tileObjects.size() == occupancy.size()) {
+        const size_t tile = static_cast<size_t>(y) * mapSize + x;
+        RTSGameObject* filed = tileObjects[tile];
+        if (filed && occupancy[tile] == 1) {
+            const ::Area& a = filed->Area;
+            if (a.X1 <= x && x < a.X2 && a.Y1 <= y && y < a.Y2) return filed;
+        }
+    }
     const int lx = x >> log2LeafSize;
     const int ly = y >> log2LeafSize;
     const int last = leavesPerSide - 1;

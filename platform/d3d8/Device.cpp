@@ -50,7 +50,9 @@ UINT VerticesIn(size_t length, UINT stride, UINT recordSize) {
 }  // namespace
 
 Device::Device(const Config& c, std::unique_ptr<Renderer> r) : shared(std::make_shared<DeviceShared>()), config(c),
-                                                                  renderer(std::move(r)) {
+                                                                  renderer(std::move(r)),
+                                                                  pacer(c.present.FullScreen_PresentationInterval,
+                                                                        c.mode.RefreshRate) {
     shared->device = this;
     if (config.d3d) config.d3d->AddRef();
     const bool software = (config.behavior & D3DCREATE_SOFTWARE_VERTEXPROCESSING) != 0;
@@ -117,10 +119,17 @@ void Device::HandOverReleased() {
 }
 
 HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND, const void*) {
-    Guard lock(shared->mutex);
-    ++counters.present;
-    HandOverReleased();
-    return renderer->Present(sourceRect, destRect);
+    // Waits without the lock, so that a loader thread may go on meanwhile.
+    pacer.BeforeSwap();
+    HRESULT result;
+    {
+        Guard lock(shared->mutex);
+        ++counters.present;
+        HandOverReleased();
+        result = renderer->Present(sourceRect, destRect);
+    }
+    pacer.AfterSwap();
+    return result;
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // device's lock, which the resources share.
 #pragma once
 
+#include "platform/d3d8/FramePacer.h"
 #include "platform/d3d8/Renderer.h"
 #include "platform/d3d8/Shared.h"
 #include "platform/testing.h"
@@ -107,6 +108,8 @@ private:
     std::atomic<ULONG> refs{1};
     Config config;
     std::unique_ptr<Renderer> renderer;
+    // Used by Present alone, on the drawing thread.
+    FramePacer pacer;
     DeviceState state;
     struct Stream {
         VertexBuffer* buffer = nullptr;

@@ -206,8 +206,14 @@ bool GLRenderer::Init(const RendererSetup& setup, std::string* error) {
     if (gl.ProvokingVertex) gl.ProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
     glFrontFace(GL_CCW);
     glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
-    const bool immediate = pp.FullScreen_PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE;
-    SDL_GL_SetSwapInterval(pp.Windowed || immediate ? 0 : 1);
+    // Vertical sync as the interval asks (a windowed device's default waits
+    // for one retrace too, where the driver allows); without it the device
+    // paces its presents itself.
+    const DWORD interval = pp.FullScreen_PresentationInterval;
+    if (interval == D3DPRESENT_INTERVAL_IMMEDIATE)
+        SDL_GL_SetSwapInterval(0);
+    else if (interval != D3DPRESENT_INTERVAL_TWO || SDL_GL_SetSwapInterval(2) != 0)
+        SDL_GL_SetSwapInterval(1);
     if (setup.changeDisplayMode && internal::HaveRealDisplay()) {
         SDL_DisplayMode mode{};
         mode.w = int(width);

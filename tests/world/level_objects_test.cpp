@@ -278,3 +278,28 @@ TEST(SimpleTree, CopiesFourVerticesAndThreeTrianglesAroundItsFirstVertex) {
     const WORD expected[9] = {8, 9, 10, 8, 10, 11, 8, 11, 9};
     EXPECT_TRUE(std::equal(std::begin(indices), std::end(indices), std::begin(expected)));
 }
+
+TEST_F(LevelObjects, TheTileLookupFollowsMovesAndTilesTakenOffByHand) {
+    RTSGameObject* unit = Make({20, 21, 20, 21});
+    RTSGameObject* wall = Make({30, 32, 20, 22});
+    level->AddObject(unit);
+    level->AddObject(wall);
+    EXPECT_EQ(level->FindTileObject(20, 20), unit);
+    for (int step = 1; step <= 3; ++step) {
+        Area old = unit->Area;
+        unit->Area = {static_cast<unsigned short>(20 + step), static_cast<unsigned short>(21 + step), 20, 21};
+        level->ObjectUpdated(unit, old, unit->Area);
+        EXPECT_EQ(level->FindTileObject(static_cast<unsigned short>(19 + step), 20), nullptr) << step;
+        EXPECT_EQ(level->FindTileObject(static_cast<unsigned short>(20 + step), 20), unit) << step;
+    }
+    // Off its tiles but still filed: the leaf lists still know it.
+    level->SetAreaOccupiedState(wall, false);
+    EXPECT_FALSE(level->GetTileStatus(31, 21));
+    EXPECT_EQ(level->FindTileObject(31, 21), wall);
+    level->SetAreaOccupiedState(wall, true);
+    EXPECT_EQ(level->FindTileObject(31, 21), wall);
+    level->RemoveObject(wall);
+    EXPECT_EQ(level->FindTileObject(31, 21), nullptr);
+    level->RemoveObject(unit);
+    EXPECT_EQ(level->FindTileObject(23, 20), nullptr);
+}

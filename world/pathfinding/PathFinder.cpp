@@ -96,6 +96,7 @@ PathFinder::~PathFinder() {
     // Each cursor leaves its path as it goes; paths it empties die with it.
     std::vector<PathLocation*> cursors;
     cursors.swap(locations);
+    cursorIndex.Clear();
     for (PathLocation* location : cursors) delete location;
     std::map<int, IPathData*> left;
     left.swap(paths);
@@ -111,21 +112,40 @@ IPathData* PathFinder::GetPath(int id) {
 }
 
 PathLocation* PathFinder::FindPathLocation(RTSUnit* unit) {
-    if (!unit) return nullptr;
-    for (PathLocation* location : locations)
-        if (location->unit_id == unit->id) return location;
-    return nullptr;
+    return unit ? Cursors().FirstOfUnit(unit->id) : nullptr;
+}
+
+PathCursorIndex& PathFinder::Cursors() {
+    if (cursorIndex.Size() != locations.size()) cursorIndex.Rebuild(locations);
+    return cursorIndex;
+}
+
+void PathFinder::AddLocation(PathLocation* location) {
+    const bool whole = cursorIndex.Size() == locations.size();
+    locations.push_back(location);
+    if (whole) cursorIndex.Add(location);
 }
 
 void PathFinder::DestroyPath(IPathData* path) {
     if (!path) return;
-    std::erase_if(paths, [path](const auto& entry) { return entry.second == path; });
+    // A path is entered under its own id; only a stray one is looked for.
+    auto it = paths.find(path->GetID());
+    if (it != paths.end() && it->second == path)
+        paths.erase(it);
+    else
+        std::erase_if(paths, [path](const auto& entry) { return entry.second == path; });
     delete path;
 }
 
 void PathFinder::DestroyPathLocation(PathLocation* location) {
     if (!location) return;
+    const bool whole = cursorIndex.Size() == locations.size();
+    const size_t before = locations.size();
     std::erase(locations, location);
+    if (!whole)
+        cursorIndex.Clear();  // made afresh when next asked
+    else if (locations.size() < before)
+        cursorIndex.Remove(location);
     delete location;  // leaves its path
 }
 
@@ -154,7 +174,7 @@ void PathFinder::ReadFromXMLFile(TiXmlNode* node) {
                 delete location;
                 throw;
             }
-            locations.push_back(location);
+            AddLocation(location);
         } else if (strcmp(child->Value(), "PathDataTileList") == 0) {
             auto* path = new PathDataTileList(this);
             try {
@@ -181,17 +201,37 @@ void PathFinder::ReadFromXMLFile(TiXmlNode* node) {
 
 void PathFinder::SetSearchNodes(PathSearchNode* grid, unsigned short size) {
     // The old grid's nodes may be gone: forget them without touching them.
-    open.Clear();
+    open.SetGrid(grid);
     involved.clear();
     stretch.clear();
     nodes = grid;
     nodesSize = grid ? size : 0;
-    if (!grid) return;
+    if (!grid) {
+        water.clear();
+        diagonalRuns.clear();
+        crossStamp.clear();
+        crossable.clear();
+        return;
+    }
     involved.reserve(static_cast<size_t>(size) * 10);
     // Nothing the grid may hold from searches on an earlier finder counts.
-    for (size_t i = 0; i < static_cast<size_t>(size) * size; ++i) {
+    const size_t tiles = static_cast<size_t>(size) * size;
+    for (size_t i = 0; i < tiles; ++i) {
         grid[i].closed = grid[i].inOpen = false;
-        grid[i].walkStamp = 0;
+        grid[i].search = 0;
     }
     searchStamp = 0;
+    // The map's water does not change while it is played.
+    water.assign(tiles, 0);
+    if (level)
+        for (unsigned short y = 0; y < size; ++y)
+            for (unsigned short x = 0; x < size; ++x) water[static_cast<size_t>(y) * size + x] = level->IsWaterTile(x, y);
+    crossStamp.assign(tiles, 0);
+    crossable.assign(tiles, 0);
+    diagonalRuns.resize(size);
+    for (unsigned int k = 0; k < size; ++k) {
+        PathSearchNode run;
+        run.x = run.y = static_cast<unsigned short>(k);
+        diagonalRuns[k] = run.EstimateGoalDistance(0, 0);
+    }
 }

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "platform/win32.h"
+#include "world/pathfinding/PathCursorIndex.h"
 #include "world/pathfinding/PathData.h"
 #include "world/pathfinding/PathSearchNode.h"
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <vector>
@@ -52,34 +54,44 @@ struct PathLocation {
 };
 
 // The search's open list: nodes by ascending f, and among equal f the one
-// put in last first. Keyed on (f, insertion number), so a heap pops in
-// exactly that order; a node put in again takes a new number and moves up.
+// put in last first. Nodes of one exact f form a stack of their own, linked
+// through the nodes, the newest on top; the stacks of the f values that round
+// to the same fifth share a band, kept in descending f, and the bands are taken
+// from the lowest up. So a pop is the top of the first stack, and a push
+// finds its stack directly.
 class PathOpenList {
 public:
+    // The node grid that the list links through; empties the list.
+    void SetGrid(PathSearchNode* grid);
     void Clear();
-    bool Empty() const { return heap.empty(); }
+    bool Empty() const { return live == 0; }
     // Nodes in the list.
-    int Size() const { return static_cast<int>(heap.size()); }
+    int Size() const { return static_cast<int>(live); }
     // The node comes with its f set.
     void Insert(PathSearchNode* node);
-    // A node already in the list, whose f has not grown, as if taken out
-    // and put in again.
-    void Reinsert(PathSearchNode* node);
+    // A node already in the list, whose f has fallen from oldF or stayed, as
+    // if taken out and put in again.
+    void Reinsert(PathSearchNode* node, float oldF);
     PathSearchNode* PopFront();
 
 private:
-    // The key travels with the entry, so ordering reads no node.
-    struct Entry {
-        float f;
-        unsigned int seq;
-        PathSearchNode* node;
+    // A stack in a band: its f's bits (they order as f does, f never being
+    // negative) and its top node.
+    struct BandEntry {
+        unsigned int f;
+        unsigned int top;
     };
-    void SiftUp(size_t i);
-    void SiftDown(size_t i);
-    void Place(size_t i, const Entry& entry);
+    static constexpr unsigned int kNone = 0xFFFFFFFFu;
+    void Link(PathSearchNode* node);
+    void Unlink(PathSearchNode* node, float f);
 
-    std::vector<Entry> heap;
-    unsigned int nextSeq = 0;
+    PathSearchNode* grid = nullptr;
+    // Per fifth of f: its stacks, by descending f.
+    std::vector<std::vector<BandEntry>> bands;
+    // The bands pushed to in this search lie in [lowest, highest].
+    size_t lowest = SIZE_MAX;
+    size_t highest = 0;
+    size_t live = 0;
 };
 
 class PathFinder {
@@ -94,7 +106,7 @@ public:
     // ----- Paths and cursors ----------------------------------------------
 
     IPathData* GetPath(int id);
-    // The unit's first cursor, or null.
+    // The unit's first cursor, or null; kept by unit id, so found at once.
     PathLocation* FindPathLocation(RTSUnit* unit);
     // Takes the path out of the table and deletes it.
     void DestroyPath(IPathData* path);
@@ -165,7 +177,9 @@ public:
     RTSGameLevel* level;
     // Owned.
     std::map<int, IPathData*> paths;
-    // Owned, in the order made or read.
+    // Owned, in the order made or read. Cursors added here by hand are
+    // found too: the index is made afresh when the count differs. A listed
+    // cursor keeps its unit and path.
     std::vector<PathLocation*> locations;
     // The search's open list, the nodes whose flags it set, and its result.
     PathOpenList open;
@@ -173,15 +187,35 @@ public:
     std::deque<POINT> stretch;
 
 private:
+    // Appends a cursor to locations and to the index.
+    void AddLocation(PathLocation* location);
+    // The index, made afresh when cursors were added to the list by hand.
+    PathCursorIndex& Cursors();
+
+    PathCursorIndex cursorIndex;
+
     // True with the node of the goal to aim at (the goal, or a free tile
     // beside the object standing on it).
     bool ChooseGoal(unsigned short& gx, unsigned short& gy);
-    // IsValidPathTile, asked once per tile and search: nothing a search
-    // looks at changes while it runs.
+    // IsValidPathTile from what is kept per tile: water from the map, the
+    // level's occupancy count, and for a taken tile with a squadron the full
+    // test, asked once per tile and search.
     bool Walkable(int x, int y, RTSSquadron* squadron);
+
+    // The node's estimate to a goal on the map.
+    float Estimate(const PathSearchNode& node, int gx, int gy) const;
 
     PathSearchNode* nodes = nullptr;
     unsigned short nodesSize = 0;
-    // Numbers the searches, for the walkability each node keeps.
+    // Per length k of a diagonal run on the map: k x 1.42, truncated.
+    std::vector<int> diagonalRuns;
+    // Numbers the searches, for the nodes and the squadron memo.
     unsigned int searchStamp = 0;
+    // Per tile: under water (1) or not, found when the grid is handed over.
+    std::vector<unsigned char> water;
+    // The level's occupancy counts while they cover the grid, else null.
+    const unsigned short* occupied = nullptr;
+    // Per tile: the search that asked whether a squadron may cross it, and the answer.
+    std::vector<unsigned int> crossStamp;
+    std::vector<unsigned char> crossable;
 };

@@ -94,7 +94,7 @@ bool PathFinder::GeneratePath(RTSUnit* unit, unsigned short x, unsigned short y,
     location->path_id = path->GetID();
     location->unit_id = unit->id;
     path->num_users += 1;
-    locations.push_back(location);
+    AddLocation(location);
     path->AddWaypoint();
     return true;
 }
@@ -128,9 +128,9 @@ bool PathFinder::RecalculatePath(IPathData* path, int from, int to) {
     // Cursors past the stretch stay on their tiles. An index past the old
     // end (read from a file) would land past the new end too, where it is
     // not taken; it is left alone rather than pushed past the int range.
-    for (PathLocation* location : locations)
-        if (location->path_id == path->GetID() && location->index >= hi && location->index < oldCount)
-            location->ResetIndex(location->index + change);
+    if (const std::vector<PathLocation*>* onPath = Cursors().OnPath(path->GetID()))
+        for (PathLocation* location : *onPath)
+            if (location->index >= hi && location->index < oldCount) location->ResetIndex(location->index + change);
     return true;
 }
 

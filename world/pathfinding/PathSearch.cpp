@@ -1,3 +1,5 @@
+// The path search: a best-first search over the tile grid with the game's
+// exact order of expansion, its open list, and the walkability it asks.
 #include "world/pathfinding/PathFinder.h"
 
 #include "engine/Logger.h"
@@ -7,12 +9,12 @@
 #include "world/RTSUnit.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
 constexpr float kStraightCost = 1.0f;
 constexpr float kDiagonalCost = 1.4f;
-constexpr float kDiagonalEstimate = 1.42f;
 
 // Whether a squadron may cross the unit standing on a tile.
 bool SquadronMayCross(RTSSquadron* squadron, RTSGameObject* object) {
@@ -27,91 +29,95 @@ bool SquadronMayCross(RTSSquadron* squadron, RTSGameObject* object) {
 
 // ----- Nodes and the open list ---------------------------------------------------
 
-int PathSearchNode::EstimateGoalDistance(unsigned short gx, unsigned short gy) const {
-    const unsigned short dx = gx > x ? gx - x : x - gx;
-    const unsigned short dy = gy > y ? gy - y : y - gy;
-    const unsigned short longer = std::max(dx, dy), shorter = std::min(dx, dy);
-    // In double, with the single-precision weight: a diagonal run of 50 gives 70.
-    return static_cast<int>(static_cast<double>(longer - shorter) +
-                            static_cast<double>(shorter) * static_cast<double>(kDiagonalEstimate));
-}
-
 bool NCompare(const PathSearchNode* a, const PathSearchNode* b) { return !(a->f >= b->f); }
 
 namespace {
 
-// Four children a node: shallower than a binary heap, and its children
-// share cache lines.
-constexpr size_t kArity = 4;
+inline unsigned int Bits(float f) { return std::bit_cast<unsigned int>(f); }
 
-// Whether a comes out of the open list before b: lower f, and at equal f
-// the later insertion.
-template <typename Entry>
-inline bool Before(const Entry& a, const Entry& b) {
-    if (a.f != b.f) return a.f < b.f;
-    return a.seq > b.seq;
-}
+// The band of f: its nearest fifth. Steps of 1 and 1.4 and whole estimates
+// keep f near fifths, so a band holds one f and its rounding neighbours.
+// Ways longer than any map's share the last band, which keeps its order.
+constexpr float kLastBand = 1 << 20;
+// Through int: a float's conversion to a 64-bit unsigned takes a branch.
+inline size_t BandOf(float f) { return static_cast<size_t>(static_cast<int>(std::min(f * 5.0f + 0.5f, kLastBand))); }
 
 }  // namespace
 
+void PathOpenList::SetGrid(PathSearchNode* nodes) {
+    Clear();
+    grid = nodes;
+}
+
 void PathOpenList::Clear() {
-    heap.clear();
-    nextSeq = 0;
+    for (size_t band = lowest; band <= highest && band < bands.size(); ++band) bands[band].clear();
+    lowest = SIZE_MAX;
+    highest = 0;
+    live = 0;
 }
 
-void PathOpenList::Place(size_t i, const Entry& entry) {
-    heap[i] = entry;
-    entry.node->heapIndex = static_cast<unsigned int>(i);
+void PathOpenList::Link(PathSearchNode* node) {
+    const unsigned int f = Bits(node->f);
+    const size_t band = BandOf(node->f);
+    if (band >= bands.size()) bands.resize(band + 1);
+    lowest = std::min(lowest, band);
+    highest = std::max(highest, band);
+    // Kept by descending f, so that the lowest, taken and made most often,
+    // sits at the end.
+    std::vector<BandEntry>& inBand = bands[band];
+    auto at = inBand.end();
+    while (at != inBand.begin() && (at - 1)->f < f) --at;
+    if (at == inBand.begin() || (at - 1)->f != f)
+        at = inBand.insert(at, BandEntry{f, kNone}) + 1;
+    --at;
+    const auto index = static_cast<unsigned int>(node - grid);
+    node->openPrev = kNone;
+    node->openNext = at->top;
+    if (at->top != kNone) grid[at->top].openPrev = index;
+    at->top = index;
 }
 
-void PathOpenList::SiftUp(size_t i) {
-    const Entry entry = heap[i];
-    while (i > 0) {
-        const size_t parent = (i - 1) / kArity;
-        if (!Before(entry, heap[parent])) break;
-        Place(i, heap[parent]);
-        i = parent;
+void PathOpenList::Unlink(PathSearchNode* node, float f) {
+    const unsigned int next = node->openNext;
+    if (next != kNone) grid[next].openPrev = node->openPrev;
+    if (node->openPrev != kNone) {
+        grid[node->openPrev].openNext = next;
+        return;
     }
-    Place(i, entry);
-}
-
-void PathOpenList::SiftDown(size_t i) {
-    const Entry entry = heap[i];
-    const size_t n = heap.size();
-    for (;;) {
-        const size_t first = i * kArity + 1;
-        if (first >= n) break;
-        size_t best = first;
-        const size_t last = std::min(first + kArity, n);
-        for (size_t c = first + 1; c < last; ++c)
-            if (Before(heap[c], heap[best])) best = c;
-        if (!Before(heap[best], entry)) break;
-        Place(i, heap[best]);
-        i = best;
-    }
-    Place(i, entry);
+    // The top of its stack.
+    std::vector<BandEntry>& inBand = bands[BandOf(f)];
+    const unsigned int bits = Bits(f);
+    auto at = inBand.end() - 1;
+    while (at->f != bits) --at;
+    if (next == kNone)
+        inBand.erase(at);
+    else
+        at->top = next;
 }
 
 void PathOpenList::Insert(PathSearchNode* node) {
-    heap.push_back(Entry{node->f, ++nextSeq, node});
-    SiftUp(heap.size() - 1);
+    ++live;
+    Link(node);
 }
 
-void PathOpenList::Reinsert(PathSearchNode* node) {
-    // A lower f, or the same f and now the newest: it can only move up.
-    const size_t i = node->heapIndex;
-    heap[i].f = node->f;
-    heap[i].seq = ++nextSeq;
-    SiftUp(i);
+void PathOpenList::Reinsert(PathSearchNode* node, float oldF) {
+    Unlink(node, oldF);
+    Link(node);
 }
 
 PathSearchNode* PathOpenList::PopFront() {
-    if (heap.empty()) return nullptr;
-    PathSearchNode* front = heap.front().node;
-    heap.front() = heap.back();
-    heap.pop_back();
-    if (!heap.empty()) SiftDown(0);
-    return front;
+    if (live == 0) return nullptr;
+    while (bands[lowest].empty()) ++lowest;
+    std::vector<BandEntry>& inBand = bands[lowest];
+    BandEntry& front = inBand.back();
+    PathSearchNode* node = &grid[front.top];
+    front.top = node->openNext;
+    if (front.top == kNone)
+        inBand.pop_back();
+    else
+        grid[front.top].openPrev = kNone;
+    --live;
+    return node;
 }
 
 // ----- The search --------------------------------------------------------------
@@ -124,13 +130,25 @@ bool PathFinder::IsValidPathTile(unsigned short x, unsigned short y, RTSSquadron
     return object && SquadronMayCross(squadron, object);
 }
 
-bool PathFinder::Walkable(int x, int y, RTSSquadron* squadron) {
-    PathSearchNode& node = nodes[y * nodesSize + x];
-    if (node.walkStamp != searchStamp) {
-        node.walkable = IsValidPathTile(static_cast<unsigned short>(x), static_cast<unsigned short>(y), squadron);
-        node.walkStamp = searchStamp;
+inline bool PathFinder::Walkable(int x, int y, RTSSquadron* squadron) {
+    const size_t tile = static_cast<size_t>(y) * nodesSize + x;
+    if (!occupied) return IsValidPathTile(static_cast<unsigned short>(x), static_cast<unsigned short>(y), squadron);
+    if (water[tile]) return false;
+    if (occupied[tile] == 0) return true;
+    if (!squadron) return false;
+    if (crossStamp[tile] != searchStamp) {
+        crossStamp[tile] = searchStamp;
+        crossable[tile] = IsValidPathTile(static_cast<unsigned short>(x), static_cast<unsigned short>(y), squadron);
     }
-    return node.walkable;
+    return crossable[tile] != 0;
+}
+
+inline float PathFinder::Estimate(const PathSearchNode& node, int gx, int gy) const {
+    // EstimateGoalDistance with the diagonal run's part looked up: adding the
+    // whole straight part after truncating is exact, as the product is.
+    const int dx = std::abs(gx - node.x), dy = std::abs(gy - node.y);
+    const int longer = std::max(dx, dy), shorter = std::min(dx, dy);
+    return static_cast<float>(longer - shorter + diagonalRuns[static_cast<size_t>(shorter)]);
 }
 
 bool PathFinder::ChooseGoal(unsigned short& gx, unsigned short& gy) {
@@ -167,10 +185,6 @@ bool PathFinder::CalculatePath(unsigned short sx, unsigned short sy, unsigned sh
     const DWORD started = GetTickCount();
     int numNodes = 1;
     open.Clear();
-    for (PathSearchNode* node : involved) {
-        node->closed = false;
-        node->inOpen = false;
-    }
     involved.clear();
     stretch.clear();
 
@@ -179,19 +193,52 @@ bool PathFinder::CalculatePath(unsigned short sx, unsigned short sy, unsigned sh
     if (!ChooseGoal(gx, gy)) return false;
     if (++searchStamp == 0) {
         // After four billion searches the numbers start again from a clean grid.
-        for (size_t i = 0; i < static_cast<size_t>(nodesSize) * nodesSize; ++i) nodes[i].walkStamp = 0;
+        for (size_t i = 0; i < static_cast<size_t>(nodesSize) * nodesSize; ++i) nodes[i].search = 0;
+        std::fill(crossStamp.begin(), crossStamp.end(), 0u);
         searchStamp = 1;
     }
-
     const int size = nodesSize;
+    const size_t tiles = static_cast<size_t>(size) * size;
+    occupied = level->occupancy.size() == tiles && water.size() == tiles ? level->occupancy.data() : nullptr;
+    const unsigned int stamp = searchStamp;
+
     PathSearchNode* start = &nodes[sy * size + sx];
+    start->search = stamp;
     start->parent = nullptr;
     start->g = 0.0f;
     start->h = static_cast<float>(start->EstimateGoalDistance(gx, gy));
     start->f = start->h + start->g;
+    start->closed = false;
     start->inOpen = true;
     involved.push_back(start);
     open.Insert(start);
+
+    // One neighbour: skipped when closed or already reached as cheaply,
+    // else given n as parent and (re)entered into the open list.
+    const auto visit = [&](PathSearchNode* n, PathSearchNode* m, float step) {
+        ++numNodes;
+        const bool touched = m->search == stamp;
+        if (touched && m->closed) return;
+        const float g = n->g + step;
+        const bool wasOpen = touched && m->inOpen;
+        if (wasOpen && m->g < g) return;
+        const float h = Estimate(*m, gx, gy);
+        if (!wasOpen) {
+            involved.push_back(m);
+            m->search = stamp;
+        }
+        const float oldF = m->f;
+        m->parent = n;
+        m->f = h + g;
+        m->g = g;
+        m->h = h;
+        m->closed = false;
+        m->inOpen = true;
+        if (wasOpen)
+            open.Reinsert(m, oldF);
+        else
+            open.Insert(m);
+    };
 
     PathSearchNode* goal = nullptr;
     while (!open.Empty()) {
@@ -202,48 +249,27 @@ bool PathFinder::CalculatePath(unsigned short sx, unsigned short sy, unsigned sh
             break;
         }
         const int x = n->x, y = n->y;
-        // flags[row][column], row 0 north (y - 1), column 0 west (x - 1).
-        bool flags[3][3] = {{true, false, true}, {false, false, false}, {true, false, true}};
-        const bool hasNorth = y > 0, hasSouth = y + 1 <= size - 1;
-        const bool hasWest = x > 0, hasEast = x + 1 <= size - 1;
-        flags[0][1] = hasNorth && Walkable(x, y - 1, squadron);
-        flags[1][0] = hasWest && Walkable(x - 1, y, squadron);
-        flags[1][2] = hasEast && Walkable(x + 1, y, squadron);
-        flags[2][1] = hasSouth && Walkable(x, y + 1, squadron);
-        // No corner cutting: a diagonal needs both orthogonals beside it.
-        if (!flags[0][1]) flags[0][0] = flags[0][2] = false;
-        if (!flags[1][0]) flags[0][0] = flags[2][0] = false;
-        if (!flags[1][2]) flags[0][2] = flags[2][2] = false;
-        if (!flags[2][1]) flags[2][0] = flags[2][2] = false;
-        for (int row = 0; row < 3; row += 2)
-            for (int column = 0; column < 3; column += 2)
-                if (flags[row][column]) flags[row][column] = Walkable(x + column - 1, y + row - 1, squadron);
+        // Orthogonals inside the map first; a diagonal needs both beside it
+        // open (no corner cutting) and then is asked itself.
+        const bool north = y > 0 && Walkable(x, y - 1, squadron);
+        const bool west = x > 0 && Walkable(x - 1, y, squadron);
+        const bool east = x + 1 < size && Walkable(x + 1, y, squadron);
+        const bool south = y + 1 < size && Walkable(x, y + 1, squadron);
+        const bool northWest = north && west && Walkable(x - 1, y - 1, squadron);
+        const bool northEast = north && east && Walkable(x + 1, y - 1, squadron);
+        const bool southWest = south && west && Walkable(x - 1, y + 1, squadron);
+        const bool southEast = south && east && Walkable(x + 1, y + 1, squadron);
 
-        for (int row = 0; row < 3; ++row) {
-            for (int column = 0; column < 3; ++column) {
-                if (!flags[row][column]) continue;
-                ++numNodes;
-                PathSearchNode* m = &nodes[(y + row - 1) * size + (x + column - 1)];
-                if (m->closed) continue;
-                const float g = n->g + ((row == 1 || column == 1) ? kStraightCost : kDiagonalCost);
-                const float h = static_cast<float>(m->EstimateGoalDistance(gx, gy));
-                const float f = h + g;
-                const bool wasOpen = m->inOpen;
-                if (wasOpen && m->g < g) continue;
-                if (!wasOpen) involved.push_back(m);
-                m->parent = n;
-                m->f = f;
-                m->g = g;
-                m->h = h;
-                m->closed = false;
-                m->inOpen = true;
-                // Taken out and put in again at its new place, or put in.
-                if (wasOpen)
-                    open.Reinsert(m);
-                else
-                    open.Insert(m);
-            }
-        }
+        // Rows from north to south, columns from west to east.
+        const ptrdiff_t i = n - nodes;
+        if (northWest) visit(n, &nodes[i - size - 1], kDiagonalCost);
+        if (north) visit(n, &nodes[i - size], kStraightCost);
+        if (northEast) visit(n, &nodes[i - size + 1], kDiagonalCost);
+        if (west) visit(n, &nodes[i - 1], kStraightCost);
+        if (east) visit(n, &nodes[i + 1], kStraightCost);
+        if (southWest) visit(n, &nodes[i + size - 1], kDiagonalCost);
+        if (south) visit(n, &nodes[i + size], kStraightCost);
+        if (southEast) visit(n, &nodes[i + size + 1], kDiagonalCost);
     }
     if (!goal) return false;
 

@@ -205,3 +205,38 @@ TEST_F(CursorsOfUnits, AUnitsCursorIsTheFirstOneWithItsId) {
     EXPECT_EQ(finder->FindPathLocation(b), first);
     EXPECT_EQ(finder->FindPathLocation(nullptr), nullptr);
 }
+
+TEST_F(CursorsOfUnits, TheFirstCursorStaysFoundAsCursorsComeAndGo) {
+    RTSUnit* a = Walker(2, 2);
+    RTSUnit* b = Walker(4, 2);
+    ASSERT_TRUE(a && b);
+    // One by an order, then two more of b's added by hand, as a saved game may hold them.
+    ASSERT_TRUE(finder->GeneratePath(b, 10, 10));
+    PathLocation* ordered = finder->FindPathLocation(b);
+    ASSERT_NE(ordered, nullptr);
+    const int pathId = ordered->path_id;
+    const auto byHand = [&](unsigned int unit) {
+        auto* cursor = new PathLocation(finder.get());
+        cursor->path_id = pathId;
+        cursor->unit_id = unit;
+        finder->GetPath(pathId)->num_users += 1;
+        finder->locations.push_back(cursor);
+        return cursor;
+    };
+    PathLocation* second = byHand(b->id);
+    PathLocation* third = byHand(b->id);
+    EXPECT_EQ(finder->FindPathLocation(b), ordered);
+
+    finder->DestroyPathLocation(ordered);
+    EXPECT_EQ(finder->FindPathLocation(b), second) << "the next in list order";
+    PathLocation* ofA = byHand(a->id);
+    finder->DestroyPathLocation(second);
+    EXPECT_EQ(finder->FindPathLocation(b), third);
+
+    finder->Cancel(b);
+    EXPECT_EQ(finder->FindPathLocation(b), nullptr);
+    EXPECT_EQ(finder->locations, std::vector<PathLocation*>{ofA});
+    ASSERT_TRUE(finder->GeneratePath(b, 12, 12));
+    EXPECT_NE(finder->FindPathLocation(b), nullptr);
+    EXPECT_EQ(finder->FindPathLocation(a), ofA);
+}
