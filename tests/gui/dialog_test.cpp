@@ -117,6 +117,23 @@ TEST_F(ButtonTest, APressSinksTheButtonAndTheReleaseReportsOneClick) {
     EXPECT_EQ(dialog->reports.size(), 1u);
 }
 
+TEST_F(ButtonTest, PressedTwiceBeforeAReleaseItStillGetsItsOwnColourBack) {
+    // In a modal dialog a release off the button never reaches it, so the
+    // next press finds it still pressed.
+    manager->captureWindow = dialog;
+    manager->modal = true;
+    button->textColour = 0xff112233;
+    Press(0.5f, 0.5f);
+    Release(0.1f, 0.1f);
+    EXPECT_TRUE(button->pressed);
+    EXPECT_EQ(button->textColour, GUIButton::PRESSED_TEXT_COLOUR);
+    Press(0.5f, 0.5f);
+    Release(0.5f, 0.5f);
+    EXPECT_EQ(button->borderStyle, GUIWindow::BORDER_RAISED);
+    EXPECT_EQ(button->textColour, 0xff112233u);
+    EXPECT_EQ(dialog->reports.size(), 1u);
+}
+
 TEST_F(ButtonTest, OtherButtonsAndDoubleClicksDoNotPressIt) {
     for (GUIEvent::EVENT code : {GUIEvent::LBUTTONDBLCLK, GUIEvent::RBUTTONDOWN, GUIEvent::MBUTTONDOWN,
                                  GUIEvent::MOUSEMOVE}) {
