@@ -15,13 +15,19 @@ ScrollListWnd::ScrollListWnd(GUIManager* manager) : GUIWindow(manager), firstArr
 ScrollListWnd::~ScrollListWnd() { DeleteOwnedElements(); }
 
 void ScrollListWnd::DeleteOwnedElements() {
-    // Only through the owned flags: an element the list does not own may
-    // already be gone, so those pointers are never followed.
+    // In ascending id, each owned one once. An element the list does not own
+    // may already be gone, so those pointers are only compared, never followed.
+    std::map<unsigned long, GUIWindow*> elements;
     std::map<GUIWindow*, bool> flags;
+    elements.swap(children);
     flags.swap(owned);
-    children.clear();
-    for (auto& [element, isOwned] : flags)
+    for (auto& [id, element] : elements) {
+        auto flag = flags.find(element);
+        if (flag == flags.end()) continue;
+        const bool isOwned = flag->second;
+        flags.erase(flag);
         if (isOwned) delete element;
+    }
 }
 
 void ScrollListWnd::UpdateButtonPositions() {

@@ -174,6 +174,32 @@ TEST_F(ScrollListTest, TheListDeletesWhatItOwnsAndNeverTouchesWhatItDoesNot) {
     EXPECT_TRUE(ownedDeleted);
 }
 
+// An element that notes its id when it is deleted.
+class NotingElement : public GUIWindow {
+public:
+    NotingElement(GUIManager* manager, int id, std::vector<int>* gone) : GUIWindow(manager), id(id), gone(gone) {}
+    ~NotingElement() override { gone->push_back(id); }
+    int id;
+    std::vector<int>* gone;
+};
+
+TEST_F(ScrollListTest, ClearDeletesTheOwnedElementsInAscendingId) {
+    std::vector<int> gone;
+    // Made in the reverse of their ids, so the order of their addresses is not the ids'.
+    std::vector<GUIWindow*> made;
+    for (int id = 3; id >= 0; --id) made.push_back(new NotingElement(manager.get(), id, &gone));
+    for (GUIWindow* element : made) {
+        const int id = static_cast<NotingElement*>(element)->id;
+        list->AddElement(element, static_cast<unsigned long>(id), id != 2);
+    }
+    GUIWindow* kept = list->GetChild(2);
+    list->Clear();
+    EXPECT_EQ(gone, (std::vector<int>{0, 1, 3}));
+    EXPECT_TRUE(list->children.empty());
+    EXPECT_TRUE(list->owned.empty());
+    delete kept;
+}
+
 TEST_F(ScrollListTest, AHorizontalListRunsFromTheLeftBetweenItsArrows) {
     list->orientation = ScrollListWnd::HORIZONTAL;
     list->UpdateButtonPositions();
