@@ -154,7 +154,9 @@ void ScrollListWnd::PressAt(const GUIEvent& event) {
     }
     if (!(e > 0.0f)) return;
     const float slot = orientation == HORIZONTAL ? (along - a) / e : (1.0f - a - along) / e;
-    if (!(slot >= 0.0f) || slot >= static_cast<float>(children.size())) return;
+    // What is left of a slot above the second arrow is not drawn: a press
+    // there selects nothing, as no element shows there.
+    if (!(slot >= 0.0f) || slot >= static_cast<float>(VisibleSlots())) return;
     const int id = static_cast<int>(slot) + firstVisible;
     if (id >= static_cast<int>(children.size())) return;
     pressed = id;

@@ -119,6 +119,26 @@ TEST_F(ScrollListTest, APressBelowTheLastElementSelectsNothing) {
     EXPECT_TRUE(owner->reports.empty());
 }
 
+TEST_F(ScrollListTest, APressWhereNoSlotIsDrawnSelectsNothing) {
+    // Rows of 0.3 between arrows of 0.1: two slots, and a strip from 0.1 to
+    // 0.3 over the down arrow where no element is drawn.
+    list->elementSize = 0.3f;
+    Fill(4);
+    ASSERT_EQ(list->VisibleSlots(), 2);
+    Click(0.5f, 0.2f);
+    EXPECT_EQ(list->pressed, ScrollListWnd::PRESSED_NONE);
+    EXPECT_EQ(list->selectedId, -1);
+    EXPECT_TRUE(owner->reports.empty());
+    Click(0.5f, 0.45f);
+    EXPECT_EQ(list->selectedId, 1);
+    // Scrolled, the strip still selects nothing.
+    Click(0.5f, 0.05f);
+    ASSERT_EQ(list->firstVisible, 1);
+    Click(0.5f, 0.2f);
+    EXPECT_EQ(list->selectedId, 1);
+    EXPECT_EQ(owner->reports.size(), 1u);
+}
+
 TEST_F(ScrollListTest, RemovingAndClearingKeepEveryIndexInRange) {
     Fill(4);
     Click(0.5f, SlotY(2));
