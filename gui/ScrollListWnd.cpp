@@ -128,6 +128,11 @@ void ScrollListWnd::SetElementBorder(int id, int style) {
 }
 
 void ScrollListWnd::PressAt(const GUIEvent& event) {
+    // In a modal dialog a release off the list never reaches it, leaving the
+    // element pressed before sunken; the new press raises it.
+    if (pressed >= 0)
+        if (GUIWindow* before = GetChild(static_cast<unsigned long>(pressed)))
+            if (before->borderStyle == BORDER_SUNKEN) before->borderStyle = BORDER_RAISED;
     pressed = PRESSED_NONE;
     const float a = arrowSize;
     const float e = elementSize;

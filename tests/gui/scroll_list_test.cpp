@@ -112,6 +112,27 @@ TEST_F(ScrollListTest, MovingOutOfTheListBeforeTheReleaseSelectsNothing) {
     EXPECT_TRUE(owner->reports.empty());
 }
 
+TEST_F(ScrollListTest, InAModalDialogAnElementLeftSunkenRisesWithTheNextPress) {
+    owner->SetSize(0.5f, 1.0f);
+    manager->captureWindow = owner;
+    manager->modal = true;
+    Fill(3);
+    // Released off the list: the release never reaches it.
+    Press(0.25f, SlotY(1));
+    Release(0.75f, SlotY(1));
+    EXPECT_EQ(list->GetChild(1)->borderStyle, GUIWindow::BORDER_SUNKEN);
+    EXPECT_EQ(list->selectedId, -1);
+    Press(0.25f, SlotY(2));
+    EXPECT_EQ(list->GetChild(1)->borderStyle, GUIWindow::BORDER_RAISED);
+    EXPECT_EQ(list->GetChild(2)->borderStyle, GUIWindow::BORDER_SUNKEN);
+    Release(0.25f, SlotY(2));
+    EXPECT_EQ(list->selectedId, 2);
+    // An element its owner styled otherwise after the click keeps its style.
+    list->GetChild(2)->borderStyle = GUIWindow::BORDER_NONE;
+    Click(0.25f, SlotY(0));
+    EXPECT_EQ(list->GetChild(2)->borderStyle, GUIWindow::BORDER_NONE);
+}
+
 TEST_F(ScrollListTest, APressBelowTheLastElementSelectsNothing) {
     Fill(2);
     Click(0.5f, SlotY(5));
