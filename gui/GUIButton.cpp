@@ -11,7 +11,9 @@ GUIButton::~GUIButton() = default;
 void GUIButton::HandleEvent(GUIEvent& event) {
     if (event.code == GUIEvent::LBUTTONDOWN) {
         borderStyle = BORDER_SUNKEN;
-        savedTextColour = textColour;
+        // A second press before the release (a release off it in a modal
+        // dialog) keeps the colour saved by the first, not the pressed green.
+        if (!pressed) savedTextColour = textColour;
         textColour = PRESSED_TEXT_COLOUR;
         pressed = true;
         return;

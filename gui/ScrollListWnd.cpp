@@ -15,13 +15,19 @@ ScrollListWnd::ScrollListWnd(GUIManager* manager) : GUIWindow(manager), firstArr
 ScrollListWnd::~ScrollListWnd() { DeleteOwnedElements(); }
 
 void ScrollListWnd::DeleteOwnedElements() {
-    // Only through the owned flags: an element the list does not own may
-    // already be gone, so those pointers are never followed.
+    // In ascending id, each owned one once. An element the list does not own
+    // may already be gone, so those pointers are only compared, never followed.
+    std::map<unsigned long, GUIWindow*> elements;
     std::map<GUIWindow*, bool> flags;
+    elements.swap(children);
     flags.swap(owned);
-    children.clear();
-    for (auto& [element, isOwned] : flags)
+    for (auto& [id, element] : elements) {
+        auto flag = flags.find(element);
+        if (flag == flags.end()) continue;
+        const bool isOwned = flag->second;
+        flags.erase(flag);
         if (isOwned) delete element;
+    }
 }
 
 void ScrollListWnd::UpdateButtonPositions() {
@@ -122,6 +128,11 @@ void ScrollListWnd::SetElementBorder(int id, int style) {
 }
 
 void ScrollListWnd::PressAt(const GUIEvent& event) {
+    // In a modal dialog a release off the list never reaches it, leaving the
+    // element pressed before sunken; the new press raises it.
+    if (pressed >= 0)
+        if (GUIWindow* before = GetChild(static_cast<unsigned long>(pressed)))
+            if (before->borderStyle == BORDER_SUNKEN) before->borderStyle = BORDER_RAISED;
     pressed = PRESSED_NONE;
     const float a = arrowSize;
     const float e = elementSize;
@@ -148,7 +159,9 @@ void ScrollListWnd::PressAt(const GUIEvent& event) {
     }
     if (!(e > 0.0f)) return;
     const float slot = orientation == HORIZONTAL ? (along - a) / e : (1.0f - a - along) / e;
-    if (!(slot >= 0.0f) || slot >= static_cast<float>(children.size())) return;
+    // What is left of a slot above the second arrow is not drawn: a press
+    // there selects nothing, as no element shows there.
+    if (!(slot >= 0.0f) || slot >= static_cast<float>(VisibleSlots())) return;
     const int id = static_cast<int>(slot) + firstVisible;
     if (id >= static_cast<int>(children.size())) return;
     pressed = id;

@@ -6,6 +6,7 @@
 #include "gui/GUIDialog.h"
 #include "gui/GUIMessageBox.h"
 #include "gui/GUIMultiDialog.h"
+#include "gui/ScrollListWnd.h"
 #include "tests/gui/gui_fixture.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,23 @@ TEST_F(ButtonTest, APressSinksTheButtonAndTheReleaseReportsOneClick) {
     EXPECT_EQ(dialog->reports.size(), 1u);
 }
 
+TEST_F(ButtonTest, PressedTwiceBeforeAReleaseItStillGetsItsOwnColourBack) {
+    // In a modal dialog a release off the button never reaches it, so the
+    // next press finds it still pressed.
+    manager->captureWindow = dialog;
+    manager->modal = true;
+    button->textColour = 0xff112233;
+    Press(0.5f, 0.5f);
+    Release(0.1f, 0.1f);
+    EXPECT_TRUE(button->pressed);
+    EXPECT_EQ(button->textColour, GUIButton::PRESSED_TEXT_COLOUR);
+    Press(0.5f, 0.5f);
+    Release(0.5f, 0.5f);
+    EXPECT_EQ(button->borderStyle, GUIWindow::BORDER_RAISED);
+    EXPECT_EQ(button->textColour, 0xff112233u);
+    EXPECT_EQ(dialog->reports.size(), 1u);
+}
+
 TEST_F(ButtonTest, OtherButtonsAndDoubleClicksDoNotPressIt) {
     for (GUIEvent::EVENT code : {GUIEvent::LBUTTONDBLCLK, GUIEvent::RBUTTONDOWN, GUIEvent::MBUTTONDOWN,
                                  GUIEvent::MOUSEMOVE}) {
@@ -141,7 +159,7 @@ public:
     ~ClosingDialog() override { *closed = true; }
     using GUIWindow::OnChildEvent;
     void OnChildEvent(unsigned long, int code) override {
-        if (code == CHILD_CLICKED) delete this;
+        if (code == CHILD_CLICKED || code == CHILD_LIST_SELECTION) delete this;
     }
     bool* closed;
 };
@@ -160,6 +178,30 @@ TEST_F(DialogTest, AButtonMayDeleteItsDialogWithItsClick) {
         manager->modal = modal;
         // Not modal, the button holds the capture when it deletes itself with its dialog.
         EXPECT_TRUE(Click(0.5f, 0.5f));
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(manager->GetWindows().empty());
+        EXPECT_EQ(manager->captureWindow, nullptr);
+        EXPECT_FALSE(manager->modal);
+    }
+}
+
+TEST_F(DialogTest, AListMayDeleteItsDialogWithItsSelection) {
+    for (bool modal : {true, false}) {
+        SCOPED_TRACE(modal ? "modal" : "not modal");
+        bool closed = false;
+        auto* dialog = new ClosingDialog(manager.get(), &closed);
+        Place(dialog, 0, 0, 1, 1);
+        auto* list = new ScrollListWnd(manager.get());
+        list->orientation = ScrollListWnd::VERTICAL;
+        list->UpdateButtonPositions();
+        Place(list, 0.25f, 0.0f, 0.5f, 1.0f);
+        dialog->AttachChild(1, list);
+        for (unsigned long id = 0; id < 3; ++id) list->AddElement("row", id);
+        manager->Register(dialog);
+        manager->captureWindow = modal ? dialog : nullptr;
+        manager->modal = modal;
+        // The first row, just below the up arrow: the list, its rows and the dialog go with the release.
+        EXPECT_TRUE(Click(0.5f, 0.85f));
         EXPECT_TRUE(closed);
         EXPECT_TRUE(manager->GetWindows().empty());
         EXPECT_EQ(manager->captureWindow, nullptr);

@@ -112,11 +112,52 @@ TEST_F(ScrollListTest, MovingOutOfTheListBeforeTheReleaseSelectsNothing) {
     EXPECT_TRUE(owner->reports.empty());
 }
 
+TEST_F(ScrollListTest, InAModalDialogAnElementLeftSunkenRisesWithTheNextPress) {
+    owner->SetSize(0.5f, 1.0f);
+    manager->captureWindow = owner;
+    manager->modal = true;
+    Fill(3);
+    // Released off the list: the release never reaches it.
+    Press(0.25f, SlotY(1));
+    Release(0.75f, SlotY(1));
+    EXPECT_EQ(list->GetChild(1)->borderStyle, GUIWindow::BORDER_SUNKEN);
+    EXPECT_EQ(list->selectedId, -1);
+    Press(0.25f, SlotY(2));
+    EXPECT_EQ(list->GetChild(1)->borderStyle, GUIWindow::BORDER_RAISED);
+    EXPECT_EQ(list->GetChild(2)->borderStyle, GUIWindow::BORDER_SUNKEN);
+    Release(0.25f, SlotY(2));
+    EXPECT_EQ(list->selectedId, 2);
+    // An element its owner styled otherwise after the click keeps its style.
+    list->GetChild(2)->borderStyle = GUIWindow::BORDER_NONE;
+    Click(0.25f, SlotY(0));
+    EXPECT_EQ(list->GetChild(2)->borderStyle, GUIWindow::BORDER_NONE);
+}
+
 TEST_F(ScrollListTest, APressBelowTheLastElementSelectsNothing) {
     Fill(2);
     Click(0.5f, SlotY(5));
     EXPECT_EQ(list->selectedId, -1);
     EXPECT_TRUE(owner->reports.empty());
+}
+
+TEST_F(ScrollListTest, APressWhereNoSlotIsDrawnSelectsNothing) {
+    // Rows of 0.3 between arrows of 0.1: two slots, and a strip from 0.1 to
+    // 0.3 over the down arrow where no element is drawn.
+    list->elementSize = 0.3f;
+    Fill(4);
+    ASSERT_EQ(list->VisibleSlots(), 2);
+    Click(0.5f, 0.2f);
+    EXPECT_EQ(list->pressed, ScrollListWnd::PRESSED_NONE);
+    EXPECT_EQ(list->selectedId, -1);
+    EXPECT_TRUE(owner->reports.empty());
+    Click(0.5f, 0.45f);
+    EXPECT_EQ(list->selectedId, 1);
+    // Scrolled, the strip still selects nothing.
+    Click(0.5f, 0.05f);
+    ASSERT_EQ(list->firstVisible, 1);
+    Click(0.5f, 0.2f);
+    EXPECT_EQ(list->selectedId, 1);
+    EXPECT_EQ(owner->reports.size(), 1u);
 }
 
 TEST_F(ScrollListTest, RemovingAndClearingKeepEveryIndexInRange) {
@@ -172,6 +213,32 @@ TEST_F(ScrollListTest, TheListDeletesWhatItOwnsAndNeverTouchesWhatItDoesNot) {
     owner->children.erase(1);
     delete list;
     EXPECT_TRUE(ownedDeleted);
+}
+
+// An element that notes its id when it is deleted.
+class NotingElement : public GUIWindow {
+public:
+    NotingElement(GUIManager* manager, int id, std::vector<int>* gone) : GUIWindow(manager), id(id), gone(gone) {}
+    ~NotingElement() override { gone->push_back(id); }
+    int id;
+    std::vector<int>* gone;
+};
+
+TEST_F(ScrollListTest, ClearDeletesTheOwnedElementsInAscendingId) {
+    std::vector<int> gone;
+    // Made in the reverse of their ids, so the order of their addresses is not the ids'.
+    std::vector<GUIWindow*> made;
+    for (int id = 3; id >= 0; --id) made.push_back(new NotingElement(manager.get(), id, &gone));
+    for (GUIWindow* element : made) {
+        const int id = static_cast<NotingElement*>(element)->id;
+        list->AddElement(element, static_cast<unsigned long>(id), id != 2);
+    }
+    GUIWindow* kept = list->GetChild(2);
+    list->Clear();
+    EXPECT_EQ(gone, (std::vector<int>{0, 1, 3}));
+    EXPECT_TRUE(list->children.empty());
+    EXPECT_TRUE(list->owned.empty());
+    delete kept;
 }
 
 TEST_F(ScrollListTest, AHorizontalListRunsFromTheLeftBetweenItsArrows) {
