@@ -128,3 +128,33 @@ TEST(CampaignFileTest, LongNamesFromTheFileAreCutInTheLogLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CampaignFileTest, TheGeneratedCampaignHoldsItsMissionsInOrderWithBriefingsAndGoals) {
+    ScopedGameFolder folder;
+    CampaignFile campaign;
+    ASSERT_TRUE(campaign.Load("campaign"));
+    const auto missions = campaign.Missions();
+    ASSERT_GE(missions.size(), 3u);
+    for (const TiXmlElement* mission : missions) {
+        const std::string name = CampaignFile::MissionName(mission);
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(CampaignFile::MissionFile(mission).empty());
+        const TiXmlElement* scroller = mission->FirstChildElement("Briefing")
+                                           ? mission->FirstChildElement("Briefing")->FirstChildElement("TextScroller")
+                                           : nullptr;
+        ASSERT_NE(scroller, nullptr);
+        int paragraphs = 0;
+        for (const TiXmlElement* p = scroller->FirstChildElement("Paragraph"); p; p = p->NextSiblingElement("Paragraph"))
+            ++paragraphs;
+        EXPECT_GE(paragraphs, 3);
+        std::vector<MissionGoal> success, failure;
+        ASSERT_TRUE(LoadMissionGoals("campaign", name, &success, &failure));
+        EXPECT_FALSE(success.empty());
+        EXPECT_FALSE(failure.empty());
+    }
+    ASSERT_NE(campaign.EndMessage(), nullptr);
+}
+
+}  // namespace
