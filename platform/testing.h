@@ -34,6 +34,7 @@ struct AdapterDesc {
     bool multisample4 = true;
     bool hardwareTnL = true;
     bool createDeviceFails = false;
+    UINT maxTextureSize = 4096;  // the caps' MaxTextureWidth and MaxTextureHeight
 };
 void SetAdapters(const std::vector<AdapterDesc>& adapters);
 void ResetAdapters();

@@ -549,6 +549,14 @@ DWORD GetTickCount();
 void OutputDebugString(LPCSTR text);
 
 // ---------------------------------------------------------------------------
+// Arithmetic
+// ---------------------------------------------------------------------------
+// number x numerator / denominator through a 64-bit product, rounded to the
+// nearest integer with halves away from zero; -1 when the denominator is 0 or
+// the result does not fit in an int.
+int MulDiv(int number, int numerator, int denominator);
+
+// ---------------------------------------------------------------------------
 // Files
 // ---------------------------------------------------------------------------
 // Game paths use backslashes and are matched without regard to case.

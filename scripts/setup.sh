@@ -10,6 +10,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libsdl2-mixer-dev libtinyxml-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  fonts-liberation  # the metric-compatible face that "Arial" resolves to
   libassimp-dev libgl-dev libgl1-mesa-dri libglx-mesa0 libegl1 libegl-mesa0
   libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev zlib1g-dev
 )

@@ -41,6 +41,7 @@ AdapterInfo FromTest(const testing::AdapterDesc& desc) {
     info.multisampleMax = desc.multisample4 ? 4 : 0;
     info.hardwareTnL = desc.hardwareTnL;
     info.createDeviceFails = desc.createDeviceFails;
+    info.maxTextureSize = desc.maxTextureSize;
     info.fromTest = true;
     return info;
 }

@@ -20,6 +20,7 @@ struct AdapterInfo {
     int multisampleMax = 0;     // largest sample count offered; -1: ask the GL driver when needed
     bool hardwareTnL = true;
     bool createDeviceFails = false;
+    UINT maxTextureSize = 4096;
     bool fromTest = false;      // a test's adapter: no real display mode behind it
     int displayIndex = -1;      // SDL display, -1 without video
 };

@@ -60,7 +60,7 @@ D3DCAPS8 MakeCaps(UINT adapter, const AdapterInfo& a) {
     c.TextureAddressCaps = D3DPTADDRESSCAPS_WRAP | D3DPTADDRESSCAPS_MIRROR | D3DPTADDRESSCAPS_CLAMP |
                            D3DPTADDRESSCAPS_BORDER | D3DPTADDRESSCAPS_INDEPENDENTUV | D3DPTADDRESSCAPS_MIRRORONCE;
     c.LineCaps = D3DLINECAPS_TEXTURE | D3DLINECAPS_ZTEST | D3DLINECAPS_BLEND | D3DLINECAPS_ALPHACMP;
-    c.MaxTextureWidth = c.MaxTextureHeight = 4096;
+    c.MaxTextureWidth = c.MaxTextureHeight = a.maxTextureSize;
     c.MaxTextureRepeat = 8192;
     c.MaxTextureAspectRatio = 4096;
     c.MaxAnisotropy = 16;
