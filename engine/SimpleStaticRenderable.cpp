@@ -2,6 +2,7 @@
 
 #include "engine/D3DClass.h"
 #include "engine/Logger.h"
+#include "engine/RenderStateBlock.h"
 #include "platform/crt.h"
 
 #include <algorithm>
@@ -153,14 +154,11 @@ void SimpleStaticRenderableManager::Render(unsigned int adapter) {
         Logger::OutputLine("SimpleStaticRenderableManager::Render : SetIndices FAILED");
         return;
     }
-    states->PushRenderStateBlock(renderStates);
-    states->PushTextureStageStateBlock(textureStageStates);
+    RenderStateBlock block(states, renderStates, textureStageStates);
     for (size_t t = 0; t < types.size(); ++t) {
         if (types[t]->renderSet.empty()) continue;
         if (!RenderType(device, vb, ib, adapter, *types[t])) break;
     }
-    states->PopRenderStateBlock();
-    states->PopTextureStageStateBlock();
 }
 
 bool SimpleStaticRenderableManager::RenderType(IDirect3DDevice8* device, IDirect3DVertexBuffer8* vb,

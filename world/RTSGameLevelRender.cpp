@@ -4,7 +4,7 @@
 #include "engine/Camera.h"
 #include "engine/D3DClass.h"
 #include "engine/Logger.h"
-#include "engine/RenderStateManager.h"
+#include "engine/RenderStateBlock.h"
 #include "engine/SimpleStaticRenderable.h"
 #include "engine/terrain/QuadTree.h"
 #include "world/RTSGameObject.h"
@@ -12,26 +12,6 @@
 #include <algorithm>
 
 namespace {
-
-// Both blocks of a state list pair, pushed for one drawing and popped after it.
-class StateBlock {
-public:
-    StateBlock(RenderStateManager* manager, const std::vector<RenderState>& rs,
-               const std::vector<TextureStageState>& tss)
-        : manager(manager) {
-        manager->PushRenderStateBlock(rs);
-        manager->PushTextureStageStateBlock(tss);
-    }
-    ~StateBlock() {
-        manager->PopRenderStateBlock();
-        manager->PopTextureStageStateBlock();
-    }
-    StateBlock(const StateBlock&) = delete;
-    StateBlock& operator=(const StateBlock&) = delete;
-
-private:
-    RenderStateManager* manager;
-};
 
 BYTE ColourByte(float value) {
     // Clamped at both ends: a negative light must not wrap to bright.
@@ -123,7 +103,7 @@ void RTSGameLevel::Render(Camera* camera, unsigned int adapter, int& triangles, 
                                   chunksBuilt, triangles);
 
     {
-        StateBlock block(states, objectRenderStates, objectTextureStates);
+        RenderStateBlock block(states, objectRenderStates, objectTextureStates);
         for (QuadTreeLeaf* leaf : visibleLeaves) {
             const size_t k = static_cast<size_t>(leaf->y >> log2LeafSize) * leavesPerSide + (leaf->x >> log2LeafSize);
             if (k >= leafObjects.size()) continue;
@@ -195,7 +175,7 @@ void RTSGameLevel::RenderCurrentTerrainSelection(IDirect3DDevice8* device, unsig
                                                  int vertexCount, int& chunksBuilt, int& triangles) {
     RenderStateManager* states = d3d ? d3d->GetRenderStateManager(adapter) : nullptr;
     if (!device || !ib || !states) return;
-    StateBlock block(states, terrainRenderStates, terrainTextureStates);
+    RenderStateBlock block(states, terrainRenderStates, terrainTextureStates);
     const unsigned int g = numGroundTextures;
     int current = -1;
     auto setTexture = [&](unsigned int type) {
@@ -258,7 +238,7 @@ int RTSGameLevel::RenderWater(Camera*, unsigned int adapter) {
         Logger::OutputLine("RTSGameLevel::RenderWater : not ready to render");
         return 0;
     }
-    StateBlock block(states, waterRenderStates, waterTextureStates);
+    RenderStateBlock block(states, waterRenderStates, waterTextureStates);
     if (FAILED(device->SetVertexShader(FVF))) {
         Logger::OutputLine("RTSGameLevel::RenderWater : couldn't set VShader");
         return 0;
