@@ -5,6 +5,10 @@ find_package(Threads REQUIRED)
 
 set(TESS_WARNINGS -Wall -Wextra)
 set(TESS_SAN_FLAGS -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+# clang's undefined-behaviour checks also cover loads of enumerations and bools
+# outside their range; nothing recovers, so the first report stops the run.
+set(TESS_FUZZ_SAN_FLAGS -fsanitize=address,undefined,enum,bool,float-cast-overflow -fno-omit-frame-pointer
+    -fno-sanitize-recover=all -gline-tables-only)
 
 function(tess_common_options target)
   target_compile_options(${target} PRIVATE ${TESS_WARNINGS})
@@ -12,6 +16,11 @@ function(tess_common_options target)
   if(TESS_SANITIZE)
     target_compile_options(${target} PUBLIC ${TESS_SAN_FLAGS})
     target_link_options(${target} PUBLIC ${TESS_SAN_FLAGS})
+  endif()
+  if(TESS_FUZZ)
+    # Coverage instrumentation everywhere; only the fuzz targets link libFuzzer's main.
+    target_compile_options(${target} PUBLIC -fsanitize=fuzzer-no-link ${TESS_FUZZ_SAN_FLAGS})
+    target_link_options(${target} PUBLIC ${TESS_FUZZ_SAN_FLAGS})
   endif()
 endfunction()
 

@@ -38,6 +38,21 @@ D3DFORMAT Match(const PixelFormat& pf) {
     return D3DFMT_UNKNOWN;
 }
 
+// The block format a file code names, or UNKNOWN for a code this reader does
+// not know. Codes go through this table, never a cast: a file may hold any
+// 32-bit value, and most are no value of the format enumeration.
+D3DFORMAT BlockFormatOf(uint32_t fourCC) {
+    static constexpr struct {
+        uint32_t code;
+        D3DFORMAT format;
+    } kKnown[] = {{MAKEFOURCC('D', 'X', 'T', '1'), D3DFMT_DXT1},
+                  {MAKEFOURCC('D', 'X', 'T', '3'), D3DFMT_DXT3},
+                  {MAKEFOURCC('D', 'X', 'T', '5'), D3DFMT_DXT5}};
+    for (const auto& known : kKnown)
+        if (known.code == fourCC) return known.format;
+    return D3DFMT_UNKNOWN;
+}
+
 }  // namespace
 
 HRESULT ReadDds(const uint8_t* data, size_t size, DdsImage* image) {
@@ -61,8 +76,8 @@ HRESULT ReadDds(const uint8_t* data, size_t size, DdsImage* image) {
     bool generic = false;
     MaskLayout layout{};
     if (pf.flags & kPixelFourCC) {
-        stored = (D3DFORMAT)pf.fourCC;
-        if (!IsBlockFormat(stored)) return D3DXERR_INVALIDDATA;
+        stored = BlockFormatOf(pf.fourCC);
+        if (stored == D3DFMT_UNKNOWN) return D3DXERR_INVALIDDATA;
     } else if (pf.flags & (kPixelRgb | kPixelLuminance | kPixelAlpha | kPixelAlphaOnly)) {
         if (pf.bits != 8 && pf.bits != 16 && pf.bits != 24 && pf.bits != 32) return D3DXERR_INVALIDDATA;
         stored = Match(pf);

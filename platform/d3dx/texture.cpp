@@ -30,10 +30,25 @@ uint32_t LE(const std::vector<unsigned char>& b, size_t at, int bytes) {
     return v;
 }
 
+// No picture the game reads holds more texels than a device takes times this;
+// a larger one would only be resampled down, at the cost of its whole surface.
+constexpr uint64_t kTexelsPerDeviceTexel = 4;
+// The bound where no device is at hand: our devices take 4096 x 4096.
+constexpr uint64_t kMaxTexelsWithoutDevice = 4096ull * 4096ull * kTexelsPerDeviceTexel;
+
+uint64_t MaxTexels(IDirect3DDevice8* device) {
+    D3DCAPS8 caps{};
+    if (FAILED(device->GetDeviceCaps(&caps)) || !caps.MaxTextureWidth || !caps.MaxTextureHeight)
+        return kMaxTexelsWithoutDevice;
+    return (uint64_t)caps.MaxTextureWidth * caps.MaxTextureHeight * kTexelsPerDeviceTexel;
+}
+
 // SDL sizes its surface from the header before it reads a texel, so the
-// sides are checked first, and rows that SDL reads as they are stored (every
-// layout but run-length) must fit in the file.
-bool BmpSizeIsSound(const std::vector<unsigned char>& bytes) {
+// sides and the texel count are checked first, and rows that SDL reads as
+// they are stored (every layout but run-length) must fit in the file. A
+// run-length bitmap can claim any size in a few bytes: the texel bound is what
+// keeps its surface small, and its coding is only defined for 8 and 4 bits.
+bool BmpSizeIsSound(const std::vector<unsigned char>& bytes, uint64_t maxTexels) {
     constexpr size_t kFileHeader = 14;
     if (bytes.size() < kFileHeader + 4) return false;
     const uint32_t infoSize = LE(bytes, kFileHeader, 4);
@@ -49,16 +64,18 @@ bool BmpSizeIsSound(const std::vector<unsigned char>& bytes) {
     }
     if (h < 0) h = -h;  // top-down
     if (w < 1 || h < 1 || w > kMaxImageSide || h > kMaxImageSide) return false;
+    if ((uint64_t)w * (uint64_t)h > maxTexels) return false;
     constexpr uint32_t kRunLength8 = 1, kRunLength4 = 2;
-    if (compression == kRunLength8 || compression == kRunLength4) return true;
+    if (compression == kRunLength8) return bits == 8;
+    if (compression == kRunLength4) return bits == 4;
     const size_t afterHeaders = bytes.size() - kFileHeader - std::min<size_t>(infoSize, bytes.size() - kFileHeader);
     // Rows are padded to 4 bytes; SDL does not insist on the last row's padding.
     const uint64_t rowBytes = ((uint64_t)w * bits + 31) / 32 * 4;
     return rowBytes * (uint64_t)(h - 1) + ((uint64_t)w * bits + 7) / 8 <= afterHeaders;
 }
 
-HRESULT ReadBmp(const std::vector<unsigned char>& bytes, Source* source) {
-    if (!BmpSizeIsSound(bytes)) return D3DXERR_INVALIDDATA;
+HRESULT ReadBmp(const std::vector<unsigned char>& bytes, uint64_t maxTexels, Source* source) {
+    if (!BmpSizeIsSound(bytes, maxTexels)) return D3DXERR_INVALIDDATA;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), (int)bytes.size());
     SDL_Surface* loaded = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;
     if (!loaded) return D3DXERR_INVALIDDATA;
@@ -92,7 +109,7 @@ HRESULT ReadBmp(const std::vector<unsigned char>& bytes, Source* source) {
     return D3D_OK;
 }
 
-HRESULT ReadSource(const char* srcFile, Source* source) {
+HRESULT ReadSource(const char* srcFile, uint64_t maxTexels, Source* source) {
     std::vector<unsigned char> bytes;
     if (!ReadGameFile(srcFile, &bytes)) return D3DXERR_INVALIDDATA;
     if (bytes.size() >= 4 && std::memcmp(bytes.data(), "DDS ", 4) == 0) {
@@ -104,7 +121,7 @@ HRESULT ReadSource(const char* srcFile, Source* source) {
         source->levels = std::move(dds.levels);
         return D3D_OK;
     }
-    if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return ReadBmp(bytes, source);
+    if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return ReadBmp(bytes, maxTexels, source);
     return D3DXERR_INVALIDDATA;
 }
 
@@ -238,7 +255,7 @@ HRESULT Fill(IDirect3DTexture8* texture, const Source& source, const Plan& plan,
 HRESULT D3DXGetImageInfoFromFileA(const char* srcFile, D3DXIMAGE_INFO* srcInfo) {
     if (!srcFile || !srcInfo) return D3DERR_INVALIDCALL;
     Source source;
-    const HRESULT hr = ReadSource(srcFile, &source);
+    const HRESULT hr = ReadSource(srcFile, kMaxTexelsWithoutDevice, &source);
     if (SUCCEEDED(hr)) *srcInfo = source.info;
     return hr;
 }
@@ -252,7 +269,7 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice8* device, const char* srcFi
     *texture = nullptr;
     if (!device || !srcFile) return D3DERR_INVALIDCALL;
     Source source;
-    HRESULT hr = ReadSource(srcFile, &source);
+    HRESULT hr = ReadSource(srcFile, MaxTexels(device), &source);
     if (FAILED(hr)) return hr;
     Plan plan{};
     hr = MakePlan(device, source, width, height, mipLevels, usage, format, colorKey, &plan);

@@ -5,6 +5,7 @@
 #include "platform/d3dx8.h"
 #include "tests/support/HeadlessDevice.h"
 #include "tests/support/Mutation.h"
+#include "tests/support/TextureLoads.h"
 
 #include <gtest/gtest.h>
 
@@ -346,6 +347,8 @@ TEST_F(D3DXTextureTest, BrokenDdsFilesAreRefusedBeforeAnyRead) {
         {"zero width", Dds(0, 4, 1, k8888, Repeat32(0, 16))},
         {"wrong description size", badSize},
         {"unknown block format", wrongFourCC},
+        // Once cast to the format enumeration, whose largest value this is past.
+        {"file code with the top bit set", Dds(4, 4, 1, PixelFormat{0x4, 0x80000000u, 0, 0, 0, 0, 0}, "")},
         {"odd bit count", noBits},
         {"cube map", cube},
         {"not a DDS file", "DDT " + good.substr(4)},
@@ -409,6 +412,14 @@ TEST_F(D3DXTextureTest, BrokenBitmapsAreRefusedBeforeTheirSidesAreAllocated) {
         // SDL made and cleared these 1 GiB surfaces before it found the rows missing.
         {"16384 x 16384 over six texels", BmpFile(16384, 16384, 32, 0, {}, {}, six)},
         {"16384 x 16384 marked as JPEG", BmpFile(16384, 16384, 32, 4, {}, {}, six)},
+        // 56 bytes that once cost 2.3 GB: run-length coding claimed for 24 bits,
+        // its data only the end-of-bitmap code.
+        {"16384 x 16384 run-length at 24 bits", BmpFile(16384, 16384, 24, 2, {}, {}, std::string("\0\x01", 2))},
+        {"run-length 4 at 8 bits", BmpFile(4, 2, 8, 2, {0, 0}, {}, std::string("\0\x01", 2))},
+        {"run-length 8 at 4 bits", BmpFile(4, 2, 4, 1, {0, 0}, {}, std::string("\0\x01", 2))},
+        // Sound coding, but more texels than a device takes four times over.
+        {"16384 x 8192 run-length at 8 bits", BmpFile(16384, 8192, 8, 1, {0, 0}, {}, std::string("\0\x01", 2))},
+        {"16384 x 4097 at 1 bit", BmpFile(16384, 4097, 1, 0, {0, 0}, {}, std::string(16384 / 8 * 4097, '\0'))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -510,36 +521,10 @@ std::vector<std::pair<std::string, std::string>> GoodImageFiles() {
     // 4 x 2 in run-length 8-bit: a run, a literal run, end of line; a run, end of bitmap.
     files.emplace_back("bmp rle8", BmpFile(4, 2, 8, 1, {0x102030, 0xFF00FF, 0x00FF00}, {},
                                            std::string("\x02\x01\x00\x02\x00\x01\x00\x00\x04\x02\x00\x01", 12)));
+    // The same in run-length 4-bit: runs alternate the two indices of their byte.
+    files.emplace_back("bmp rle4", BmpFile(4, 2, 4, 2, {0x102030, 0xFF00FF, 0x00FF00}, {},
+                                           std::string("\x04\x12\x00\x00\x04\x02\x00\x01", 8)));
     return files;
-}
-
-// Every way the game and the tests ask for a texture, so that each path of
-// conversion, resizing and mip generation sees damaged files.
-HRESULT LoadAnyWay(IDirect3DDevice8* device, const std::string& path, int way, IDirect3DTexture8** texture) {
-    D3DXIMAGE_INFO info{};
-    switch (way % 6) {
-    case 0: return D3DXCreateTextureFromFileA(device, path.c_str(), texture);
-    case 1:  // the water texture
-        return D3DXCreateTextureFromFileExA(device, path.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,
-                                            D3DFMT_R5G6B5, D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_DEFAULT, 0, &info,
-                                            nullptr, texture);
-    case 2:  // GUI pictures
-        return D3DXCreateTextureFromFileExA(device, path.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, 1, 0, D3DFMT_UNKNOWN,
-                                            D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_FILTER_NONE, 0, &info, nullptr, texture);
-    case 3:
-        return D3DXCreateTextureFromFileExA(device, path.c_str(), 0, 0, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN,
-                                            D3DPOOL_MANAGED, D3DX_FILTER_POINT, D3DX_FILTER_POINT, 0xFF000000,
-                                            &info, nullptr, texture);
-    case 4:
-        return D3DXCreateTextureFromFileExA(device, path.c_str(), 7, 3, D3DX_DEFAULT, 0, D3DFMT_DXT5,
-                                            D3DPOOL_MANAGED, D3DX_FILTER_TRIANGLE, D3DX_DEFAULT, 0, &info, nullptr,
-                                            texture);
-    default:
-        D3DXGetImageInfoFromFileA(path.c_str(), &info);
-        return D3DXCreateTextureFromFileExA(device, path.c_str(), 4, 4, 2, 0, D3DFMT_A8R8G8B8,
-                                            D3DPOOL_SYSTEMMEM, D3DX_FILTER_BOX, D3DX_FILTER_BOX, 0, &info, nullptr,
-                                            texture);
-    }
 }
 
 // A damaged file either loads into a texture whose every level can be read,
@@ -581,7 +566,7 @@ TEST_F(D3DXTextureTest, DamagedFilesLoadOrAreRefused) {
         Write("damaged.img", std::string(bytes.begin(), bytes.end()));
         Drop();
         IDirect3DTexture8* made = reinterpret_cast<IDirect3DTexture8*>(1);
-        const HRESULT hr = LoadAnyWay(dev.device, TestFolder() + "\\damaged.img", round, &made);
+        const HRESULT hr = testsupport::LoadAnyWay(dev.device, TestFolder() + "\\damaged.img", round, &made);
         if (FAILED(hr)) {
             ASSERT_EQ(nullptr, made);
             continue;
