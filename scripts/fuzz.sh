@@ -26,7 +26,7 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy TESS_DATA_DIR=$dataset/da
 # Reports stop the run; leaks of the graphics driver are not ours.
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp
+export LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp:print_suppressions=0
 
 hex() {
     if command -v xxd >/dev/null; then head -c 16384 "$1" | xxd -g1; else head -c 16384 "$1" | od -An -tx1 -v; fi
@@ -38,7 +38,7 @@ run_one() {
     [ "${TESS_FUZZ_KEEP:-0}" = 1 ] || rm -rf "$dir"
     mkdir -p "$dir/seeds" "$dir/corpus" "$dir/work" "$dir/artifacts"
     rm -f "$dir/artifacts"/*
-    local count=0 line file
+    local count=0 line file IFS=$'\n'  # names may hold spaces
     while IFS= read -r line || [ -n "$line" ]; do
         line=${line%$'\r'}
         [ -z "$line" ] || [ "${line:0:1}" = "#" ] && continue

@@ -9,6 +9,7 @@
 #include <tinyxml.h>
 
 #include <cmath>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -292,6 +293,7 @@ TEST(CameraXml, DamagedElementsAreReadOrRefusedCleanly) {
     good.WriteToXMLFile(written.RootElement());
     good.target = nullptr;
     const std::string goodText = Print(written);
+    std::ofstream("camera.xml") << goodText;  // a seed of the fuzz target, where test folders are kept
 
     LogCapture log;
     std::mt19937 rng(1110);

@@ -9,6 +9,7 @@
 #include <tinyxml.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -295,6 +296,7 @@ TEST(UpdateableXml, DamagedElementsAreReadOrRefusedCleanly) {
     TiXmlDocument written;
     good.WriteToXMLFile(&written);
     const std::string goodText = Print(written);
+    std::ofstream("updateable.xml") << goodText;  // a seed of the fuzz target, where test folders are kept
 
     LogCapture log;
     std::mt19937 rng(1109);

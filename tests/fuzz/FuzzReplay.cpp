@@ -9,6 +9,7 @@
 
 #include <glob.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -19,6 +20,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
+
+// What libFuzzer offers a custom mutator; here only for targets that define one.
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize) {
+    static std::mt19937 rng(1);
+    testsupport::Bytes bytes = testsupport::Mutate(testsupport::Bytes(data, data + size), rng);
+    if (bytes.size() > maxSize) bytes.resize(maxSize);
+    std::copy(bytes.begin(), bytes.end(), data);
+    return bytes.size();
+}
 
 namespace {
 

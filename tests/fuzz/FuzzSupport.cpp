@@ -1,7 +1,8 @@
 #include "tests/fuzz/FuzzSupport.h"
 
 #include "engine/Logger.h"
-#include "tests/support/HeadlessDevice.h"
+#include "platform/testing.h"
+#include "platform/win32.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -40,7 +41,8 @@ void Setup() {
     static const bool done = [] {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        Logger::Initialise("/dev/null", Logger::PLAIN);
+        const char* log = std::getenv("TESS_FUZZ_LOG");  // a file, to see what a target does
+        Logger::Initialise(log && *log ? log : "/dev/null", Logger::PLAIN);
         LinkFolder(DataSet(), "data", 1);
         return true;
     }();
@@ -58,12 +60,20 @@ void WriteInput(const std::string& gamePath, const uint8_t* data, size_t size) {
 
 std::string Text(const uint8_t* data, size_t size) { return std::string(reinterpret_cast<const char*>(data), size); }
 
-IDirect3DDevice8* Device() {
-    static HeadlessDevice* device = [] {
+D3DClass* D3D() {
+    static D3DClass* d3d = [] {
         Setup();
-        return new HeadlessDevice();  // kept for the whole run
+        platform::testing::SetRenderer(platform::testing::Renderer::Null);
+        platform::testing::AdapterDesc adapter;
+        adapter.modes = {{640, 480, 60, D3DFMT_X8R8G8B8}, {1024, 768, 60, D3DFMT_X8R8G8B8}};
+        platform::testing::SetAdapters({adapter});
+        auto* made = new D3DClass(nullptr, SW_SHOW, DefWindowProc, nullptr, nullptr, "Tessarandel", false, 300, 200);
+        made->CreateDevice(0, true, 0, true, false, false, false, true, 1.0f);
+        return made;  // kept for the whole run
     }();
-    return device->device;
+    return d3d;
 }
+
+IDirect3DDevice8* Device() { return D3D()->GetDevice(0); }
 
 }  // namespace fuzzsupport

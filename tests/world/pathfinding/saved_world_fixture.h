@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <random>
 #include <string>
@@ -55,6 +56,8 @@ protected:
     std::string BuildGoodWorld() {
         std::string text;
         Build(&text);
+        // A seed of the fuzz target, beside the game folder, where test folders are kept.
+        std::ofstream(folder.path.parent_path() / "saved-world.xml") << text;
         return text;
     }
 
