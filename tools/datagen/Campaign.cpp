@@ -17,7 +17,7 @@ const std::vector<CampaignMission>& CampaignMissions() {
           "Build a mine on the Energium field, add storage when the tanks fill, and gather 1500 units of "
           "Energium. Lose your headquarters and every other building, and the mission is over."},
          {{"stored_resource", 0, 1500, "success"}, {"destroy_all_buildings", 0, 0, "failure"}},
-         {{1, 0, false, false, 2}, {2, 1, true, false, 2}},
+         {{1, 0, false, false}, {2, 1, true, false}},
          600},
         {"Mission 2: Iron Fence",
          "mission_2.sav",
@@ -31,15 +31,15 @@ const std::vector<CampaignMission>& CampaignMissions() {
          {{"destroy_all_buildings", 1, 0, "success"},
           {"destroy_all_buildings", 0, 0, "failure"},
           {"destroy_all_units", 0, 0, "failure"}},
-         {{1, 0, false, false, 4}, {2, 1, true, true, 4}},
+         {{1, 0, false, false}, {2, 1, true, true}},
          1200},
         {"Mission 3: Two Fronts",
          "mission_3.sav",
          "large",
          {"Beyond the valley lies the great basin of Oruun, where the richest Energium of the region ringed "
-          "the old lake. Two powers hold it now: the Pirates in the north-east and the Zombie hordes in the "
-          "south-west.",
-          "Both will come for you. Hold your ground in the north-west, build a force that can fight on two "
+          "the old lake. Two powers hold it now: the Pirates in the south-east and the Zombie hordes in the "
+          "north-east.",
+          "Both will come for you. Hold your ground in the south-west, build a force that can fight on two "
           "fronts, and destroy every building and every unit of both.",
           "This is the last battle of the campaign. If your base is lost, so is Oruun."},
          {{"destroy_all_buildings", 1, 0, "success"},
@@ -47,7 +47,7 @@ const std::vector<CampaignMission>& CampaignMissions() {
           {"destroy_all_buildings", 2, 0, "success"},
           {"destroy_all_units", 2, 0, "success"},
           {"destroy_all_buildings", 0, 0, "failure"}},
-         {{1, 0, false, false, 5}, {3, 1, true, true, 5}, {4, 2, true, true, 5}},
+         {{1, 0, false, false}, {3, 1, true, true}, {4, 3, true, true}},
          2000},
     };
     return missions;

@@ -28,7 +28,6 @@ struct MissionSide {
     int start;  // index into the map's starts
     bool computer;
     bool attacks;  // a computer side that sends its units out
-    int units;     // tanks standing ready at the start
 };
 
 struct CampaignMission {
@@ -38,7 +37,7 @@ struct CampaignMission {
     std::vector<const char*> briefing;
     std::vector<CampaignGoal> goals;
     std::vector<MissionSide> sides;  // the human side first
-    int startResource;
+    int startResource;  // the human player's; computer sides get twice as much
 };
 
 const std::vector<CampaignMission>& CampaignMissions();

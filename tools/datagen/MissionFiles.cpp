@@ -3,19 +3,18 @@
 // over the human base), written through the game's own element writers, so
 // that a start file is exactly what the game itself would save.
 #include "tools/datagen/Campaign.h"
+#include "tools/datagen/GroundTextures.h"
 #include "tools/datagen/Maps.h"
 #include "tools/datagen/ObjectTypes.h"
+#include "tools/datagen/OpponentFiles.h"
+#include "tools/datagen/StartingPositions.h"
 
 #include "engine/Camera.h"
 #include "engine/Logger.h"
 #include "engine/Updateable.h"
-#include "world/RTSBuilding.h"
 #include "world/RTSGameLevel.h"
 #include "world/RTSGameObject.h"
-#include "world/RTSGameObjectManager.h"
-#include "world/RTSHumanPlayer.h"
 #include "world/RTSPlayer.h"
-#include "world/TypeInfo.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -38,48 +37,6 @@ const MapDescription* MapByName(const std::string& name) {
     for (const MapDescription& map : GeneratedMaps())
         if (map.name == name) return &map;
     return nullptr;
-}
-
-// A finished object of the role's type on the footprint whose first tile is
-// (x, y), owned by the player and counted as built by it.
-bool Place(RTSGameLevel& level, RTSPlayer* player, const SideInfo& side, Role role, int x, int y) {
-    RTSGameObjectManager* manager = level.objectManager;
-    RoleInfo roleInfo{};
-    for (const RoleInfo& r : kRoles)
-        if (r.role == role) roleInfo = r;
-    const int type = manager->GetType(TypeName(side, roleInfo).c_str());
-    const TypeInfo* info = manager->GetInfo(type);
-    if (!info) return false;
-    const int w = info->dimensions.x, h = info->dimensions.y;
-    if (level.GetAreaTileStatus(uint16_t(x), uint16_t(x + w), uint16_t(y), uint16_t(y + h))) return false;
-    RTSGameObject* object = manager->CreateInstance(type);
-    object->SetPlayer(player);
-    object->SetArea(uint16_t(x), uint16_t(x + w), uint16_t(y), uint16_t(y + h));
-    object->SetPos(float(2 * x + w) * 0.5f, float(2 * y + h) * 0.5f, 0.0f);
-    if (auto* building = dynamic_cast<RTSBuilding*>(object)) {
-        building->hpbuilt = info->hp;
-        building->ready = true;
-    }
-    level.AddObject(object);
-    player->NotifyOwnGameObjectCreated(object);
-    // Pre-placed buildings and units count as built, so that goals on their
-    // loss can be met.
-    if (info->is_building)
-        player->buildings_built += 1;
-    else
-        player->units_built += 1;
-    return true;
-}
-
-// The side's base around its start: headquarters in the middle, a factory
-// beside it, a mine towards the nearest Energium, and its tanks in a row.
-bool PlaceBase(RTSGameLevel& level, RTSPlayer* player, const SideInfo& side, const MapSite& start, int tanks) {
-    const int cx = start.x, cy = start.y;
-    bool ok = Place(level, player, side, Role::HQ, cx - 1, cy - 1);
-    ok &= Place(level, player, side, Role::Factory, cx + 3, cy - 1);
-    ok &= Place(level, player, side, Role::Mine, cx - 1, cy + 3);
-    for (int i = 0; i < tanks; ++i) ok &= Place(level, player, side, Role::Tank, cx - 3 + i, cy - 4);
-    return ok;
 }
 
 // The camera straight above the target, looking down with the map's +y up
@@ -109,22 +66,22 @@ bool WriteMission(const Output& out, const CampaignMission& mission) {
     if (!map) return false;
     RTSGameObject::NextObjectID = 1;
     auto level = std::make_unique<RTSGameLevel>(nullptr, nullptr);
-    if (!level->D3DInit(nullptr, "data\\Textures\\Game Textures.dat", nullptr) || !level->LoadData() ||
+    if (!level->D3DInit(nullptr, kGroundTextureListPath, nullptr) || !level->LoadData() ||
         !level->LoadFromFile(map->name.c_str()))
         return false;
-    bool ok = true;
-    for (size_t i = 0; i < mission.sides.size(); ++i) {
-        const MissionSide& s = mission.sides[i];
+    std::vector<std::string> scripts;
+    std::vector<StartingSide> sides;
+    for (const MissionSide& s : mission.sides) {
         const SideInfo* side = SideByNumber(s.side);
         if (!side || s.start >= int(map->starts.size())) return false;
-        RTSPlayer* player = i == 0 ? new RTSHumanPlayer(s.side, level.get()) : new RTSPlayer(s.side, level.get());
-        player->name = i == 0 ? "Commander" : side->name;
-        level->RegisterPlayer(player, true);
-        player->colour = side->hull;
-        ok &= PlaceBase(*level, player, *side, map->starts[size_t(s.start)], s.units);
-        player->queued_units = 0;  // the units placed never stood in a queue
-        player->resource = float(i == 0 ? mission.startResource : mission.startResource * 2);
+        scripts.push_back(s.attacks ? OpponentScriptPath(*side) : kPassiveScriptPath);
+        sides.push_back({side, map->starts[size_t(s.start)], nullptr});
     }
+    for (size_t i = 0; i < sides.size(); ++i)
+        if (mission.sides[i].computer) sides[i].opponentScript = scripts[i].c_str();
+    if (!BuildStartingPlayers(*level, *map, sides)) return false;
+    for (size_t i = 0; i < level->players.size(); ++i)
+        level->players[i]->resource = float(i == 0 ? mission.startResource : 2 * mission.startResource);
 
     TiXmlDocument doc;
     doc.LinkEndChild(new TiXmlDeclaration("1.0", "", ""));
@@ -147,7 +104,7 @@ bool WriteMission(const Output& out, const CampaignMission& mission) {
 
     TiXmlPrinter printer;
     doc.Accept(&printer);
-    return ok && out.WriteText(std::string("data\\campaign\\") + mission.file, printer.Str());
+    return out.WriteText(std::string("data\\campaign\\") + mission.file, printer.Str());
 }
 
 // The game's loaders read paths relative to the game's folder.
