@@ -75,7 +75,7 @@ bool WriteMission(const Output& out, const CampaignMission& mission) {
         const SideInfo* side = SideByNumber(s.side);
         if (!side || s.start >= int(map->starts.size())) return false;
         scripts.push_back(s.attacks ? OpponentScriptPath(*side) : kPassiveScriptPath);
-        sides.push_back({side, map->starts[size_t(s.start)], nullptr});
+        sides.push_back({side, map->starts[size_t(s.start)], nullptr, s.extraTanks});
     }
     for (size_t i = 0; i < sides.size(); ++i)
         if (mission.sides[i].computer) sides[i].opponentScript = scripts[i].c_str();
