@@ -4,6 +4,7 @@
 #include "engine/D3DClass.h"
 #include "game/RTSGameView.h"
 #include "platform/testing.h"
+#include "tests/support/MathExpect.h"
 #include "tests/support/PngFile.h"
 #include "world/RTSGameLevel.h"
 
@@ -70,6 +71,39 @@ TEST_F(InGamePictureTest, TerrainWaterAndBothSidesBasesAreWhereTheLevelPutsThem)
     ASSERT_GT(Ground(48.0f, 14.0f), 0.0f);  // z down: the bed lies below the surface at 0
     const Rgb water = PixelOf(48.0f, 14.0f, 0.0f);
     EXPECT_GT(water.b, water.r) << "water " << water.r << "," << water.g << "," << water.b;
+}
+
+TEST_F(InGamePictureTest, ThePickRayThroughTheCursorHitsTheTileUnderIt) {
+    ASSERT_NE(Load("data\\campaign\\mission_1.sav"), nullptr);
+    LookAt(30.0f, 30.0f);  // the pick looks among the leaves the frame drew
+    HWND window = d3d->GetMainWindow();
+    RECT client;
+    ASSERT_TRUE(GetClientRect(window, &client));
+    const RTSGameView& v = *mission->view;
+    const float W = float(display.kWidth), H = float(display.kHeight);
+    const float cw = float(client.right), ch = float(client.bottom);
+    for (auto [fx, fy] : {std::pair{0.4f, 0.5f}, std::pair{0.2f, 0.3f}, std::pair{0.7f, 0.8f}}) {
+        const int x = int(fx * cw), y = int(fy * ch);
+        mission->ProcessMouseEvent(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+        const float u = ((W / cw) * float(x) - v.left) / float(v.right - v.left);
+        const float vv = 1.0f - ((H / ch) * float(y) - v.top) / float(v.bottom - v.top);
+        EXPECT_NEAR(mission->cursorU, u, 1e-5f);
+        EXPECT_NEAR(mission->cursorV, vv, 1e-5f);
+        ASSERT_TRUE(mission->cursorOverView);
+        ExpectVector(mission->rayOrigin, mission->camera->eye, "the ray starts at the eye", 1e-3f);
+
+        // March along the ray to the ground: that tile is the one picked.
+        D3DXVECTOR3 p = mission->rayOrigin;
+        D3DXVECTOR3 step = mission->rayDirection * (0.01f / D3DXVec3Length(&mission->rayDirection));
+        while (p.z < Ground(p.x, p.y)) p += step;
+        unsigned short tx = 0, ty = 0;
+        ASSERT_TRUE(mission->level->PickTile(mission->rayOrigin, mission->rayDirection, tx, ty));
+        EXPECT_EQ(tx, (unsigned short)p.x) << fx << "," << fy;
+        EXPECT_EQ(ty, (unsigned short)p.y) << fx << "," << fy;
+    }
+    // Outside the view (over the control panel) there is no ray.
+    mission->ProcessMouseEvent(WM_MOUSEMOVE, 0, MAKELPARAM(int(0.9f * cw), int(0.5f * ch)));
+    EXPECT_FALSE(mission->cursorOverView);
 }
 
 }  // namespace
