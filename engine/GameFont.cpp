@@ -32,6 +32,64 @@ WORD TexelFromPixel(uint32_t pixel) {
     return a > 0 ? WORD((a << 12) | 0x0FFF) : 0;
 }
 
+// A memory context with a square top-down 32-bit section, white text on
+// black; the font and the section are freed with it.
+class GlyphCanvas {
+public:
+    explicit GlyphCanvas(int side) : side(side) {
+        dc = CreateCompatibleDC(nullptr);
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), side, -side, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        SetMapMode(dc, MM_TEXT);
+    }
+    ~GlyphCanvas() {
+        if (oldFont) SelectObject(dc, oldFont);
+        if (oldBitmap) SelectObject(dc, oldBitmap);
+        if (font) DeleteObject(font);
+        if (bitmap) DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    GlyphCanvas(const GlyphCanvas&) = delete;
+    GlyphCanvas& operator=(const GlyphCanvas&) = delete;
+
+    int DotsPerInch() const { return GetDeviceCaps(dc, LOGPIXELSY); }
+
+    // The face, or "arial" when it cannot be made; false when neither can.
+    bool SelectFont(int fontHeight, int weight, DWORD italic, const char* face) {
+        auto makeFont = [&](const char* name) {
+            return CreateFont(fontHeight, 0, 0, 0, weight, italic, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                              CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, VARIABLE_PITCH, name);
+        };
+        font = makeFont(face);
+        if (!font) font = makeFont("arial");
+        if (!dc || !bitmap || !bits || !font) return false;
+        oldBitmap = SelectObject(dc, bitmap);
+        oldFont = SelectObject(dc, font);
+        SetTextColor(dc, RGB(255, 255, 255));
+        SetBkColor(dc, RGB(0, 0, 0));
+        SetTextAlign(dc, TA_TOP);
+        return true;
+    }
+    SIZE Extent(char c) {
+        SIZE size{};
+        GetTextExtentPoint32(dc, &c, 1, &size);
+        return size;
+    }
+    // Opaque: the glyph's cell is cleared to black under it.
+    void Draw(int x, int y, char c) { ExtTextOut(dc, x, y, ETO_OPAQUE, nullptr, &c, 1, nullptr); }
+    const uint32_t* Row(int row) const { return static_cast<const uint32_t*>(bits) + size_t(row) * side; }
+
+private:
+    int side;
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    void* bits = nullptr;
+    HFONT font = nullptr;
+    HGDIOBJ oldBitmap = nullptr;
+    HGDIOBJ oldFont = nullptr;
+};
+
 void PutGlyph(GlyphVertex* v, float x, float y, float w, float h, DWORD colour, const float* cell) {
     const float l = cell[0], t = cell[1], r = cell[2], b = cell[3];
     v[0] = {x, y, 1.0f, colour, l, b};
@@ -116,80 +174,42 @@ long GameFont::Initialise(D3DClass* display, unsigned int adapterNumber) {
 }
 
 long GameFont::RasteriseGlyphs() {
-    const int width = int(textureWidth), rows = int(textureHeight);
-    HDC dc = CreateCompatibleDC(nullptr);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -rows;  // top-down, as the texture's rows run
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    SetMapMode(dc, MM_TEXT);
-
     // A device that holds only a smaller texture gets the glyphs at a lower
     // resolution; DrawTextA scales them back up.
-    const int dotsPerInch = int(float(GetDeviceCaps(dc, LOGPIXELSY)) * textScale);
-    const int fontHeight = -MulDiv(int(height), dotsPerInch, 72);
-    const int weight = (flags & BOLD) ? FW_BOLD : FW_NORMAL;
-    const DWORD italic = (flags & ITALIC) ? TRUE : FALSE;
-    auto makeFont = [&](const char* face) {
-        return CreateFont(fontHeight, 0, 0, 0, weight, italic, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                          CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, VARIABLE_PITCH, face);
-    };
-    HFONT font = makeFont(faceName);
-    if (!font) font = makeFont("arial");
-    if (!font || !bitmap || !bits) {
-        if (font) DeleteObject(font);
-        if (bitmap) DeleteObject(bitmap);
-        DeleteDC(dc);
+    GlyphCanvas canvas{int(textureWidth)};
+    const int dotsPerInch = int(float(canvas.DotsPerInch()) * textScale);
+    if (!canvas.SelectFont(-MulDiv(int(height), dotsPerInch, 72), (flags & BOLD) ? FW_BOLD : FW_NORMAL,
+                           (flags & ITALIC) ? TRUE : FALSE, faceName))
         return E_FAIL;
-    }
 
-    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
-    HGDIOBJ oldFont = SelectObject(dc, font);
-    SetTextColor(dc, RGB(255, 255, 255));
-    SetBkColor(dc, RGB(0, 0, 0));
-    SetTextAlign(dc, TA_TOP);
-
+    const int side = int(textureWidth);
     int x = 0, y = 0;
     for (unsigned code = FIRST_CODE; code <= LAST_CODE; ++code) {
         const char c = char(code);
-        SIZE extent{};
-        GetTextExtentPoint32(dc, &c, 1, &extent);
-        if (x + extent.cx + 1 > width) {
+        const SIZE extent = canvas.Extent(c);
+        if (x + extent.cx + 1 > side) {
             x = 0;
             y += extent.cy + 1;
         }
-        ExtTextOut(dc, x, y, ETO_OPAQUE, nullptr, &c, 1, nullptr);
+        canvas.Draw(x, y, c);
         float* cell = glyphs[code - FIRST_CODE];
-        cell[0] = float(x) / float(width);
-        cell[1] = float(y) / float(rows);
-        cell[2] = float(x + extent.cx) / float(width);
-        cell[3] = float(y + extent.cy) / float(rows);
+        cell[0] = float(x) / float(side);
+        cell[1] = float(y) / float(side);
+        cell[2] = float(x + extent.cx) / float(side);
+        cell[3] = float(y + extent.cy) / float(side);
         x += extent.cx + 1;
     }
 
     D3DLOCKED_RECT locked{};
-    HRESULT hr = texture->LockRect(0, &locked, nullptr, 0);
-    if (SUCCEEDED(hr)) {
-        const uint32_t* pixels = static_cast<const uint32_t*>(bits);
-        for (int row = 0; row < rows; ++row) {
-            WORD* texels = reinterpret_cast<WORD*>(static_cast<BYTE*>(locked.pBits) + size_t(row) * locked.Pitch);
-            for (int column = 0; column < width; ++column)
-                texels[column] = TexelFromPixel(pixels[size_t(row) * width + column]);
-        }
-        texture->UnlockRect(0);
+    const HRESULT hr = texture->LockRect(0, &locked, nullptr, 0);
+    if (FAILED(hr)) return hr;
+    for (int row = 0; row < side; ++row) {
+        const uint32_t* pixels = canvas.Row(row);
+        WORD* texels = reinterpret_cast<WORD*>(static_cast<BYTE*>(locked.pBits) + size_t(row) * locked.Pitch);
+        for (int column = 0; column < side; ++column) texels[column] = TexelFromPixel(pixels[column]);
     }
-
-    SelectObject(dc, oldFont);
-    SelectObject(dc, oldBitmap);
-    DeleteObject(font);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    return SUCCEEDED(hr) ? 0 : hr;
+    texture->UnlockRect(0);
+    return 0;
 }
 
 long GameFont::OnLostDevice() {

@@ -6,6 +6,7 @@
 #include "game/ScreenMode.h"
 
 #include "engine/D3DClass.h"
+#include "engine/FPSCounter.h"
 #include "engine/Logger.h"
 #include "engine/PrimitiveRenderStack.h"
 #include "engine/RenderStateManager.h"
@@ -229,6 +230,10 @@ void RunFrame() {
         if (hwnd) DestroyWindow(hwnd);
         return;  // nothing more is drawn on a window that is gone
     }
+    if (F) {
+        F->EndFrame();
+        F->StartFrame();
+    }
     DWORD now = GetTickCount();
     if (NewState && !TryAdoptNewState()) Sleep(100);
     if (!CurrentState) return;
@@ -305,6 +310,10 @@ void DeInit() {
         LoadState = nullptr;
         delete loading;
     }
+    if (FPSCounter* counter = F) {
+        F = nullptr;
+        delete counter;
+    }
     if (PrimitiveRenderStack* prs = PRS) {
         PRS = nullptr;
         delete prs;
@@ -361,6 +370,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
     session.musicVolume = -1500;
 
     PRS = CreatePrimitiveRenderStack(d3d, session.adapter);
+    F = new FPSCounter(30, d3d->GetDevice(session.adapter));
+    F->StartFrame();
     LastFrameTime = GetTickCount();
 
     LoadState = new GameStateLoadingScreen(keys, d3d, PRS, SoundManager, DShow);

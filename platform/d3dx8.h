@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/d3d8.h"
+#include "platform/gdi.h"
 
 #include <cmath>
 
@@ -436,3 +437,40 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice8* device, const char* srcFi
 #define D3DXCreateTextureFromFile D3DXCreateTextureFromFileA
 #define D3DXCreateTextureFromFileEx D3DXCreateTextureFromFileExA
 HRESULT D3DXGetImageInfoFromFileA(const char* srcFile, D3DXIMAGE_INFO* srcInfo);
+
+// ---------------------------------------------------------------------------
+// Text font
+// ---------------------------------------------------------------------------
+// DrawText formats.
+#define DT_TOP 0x00000000
+#define DT_LEFT 0x00000000
+#define DT_CENTER 0x00000001
+#define DT_RIGHT 0x00000002
+#define DT_VCENTER 0x00000004
+#define DT_BOTTOM 0x00000008
+#define DT_SINGLELINE 0x00000020
+#define DT_NOCLIP 0x00000100
+#define DT_CALCRECT 0x00000400
+
+// A GDI font drawn on a device. DrawTextA lays the text out in the rectangle
+// (back-buffer pixels, lines broken at newlines, each one the font's cell
+// height), draws it in the colour with alpha blending over what is there,
+// clipped to the rectangle unless DT_NOCLIP, and returns the height of the
+// text; DT_CALCRECT only measures, setting the rectangle's right and bottom.
+// A count of -1 means the whole terminated text. Between Begin and End the
+// device states the font changes are saved once and put back at End; a
+// DrawTextA outside them saves and restores them itself.
+struct ID3DXFont : IUnknown {
+    virtual HRESULT GetDevice(IDirect3DDevice8** device) = 0;
+    virtual HRESULT GetLogFont(LOGFONT* logFont) = 0;
+    virtual HRESULT Begin() = 0;
+    virtual INT DrawTextA(LPCSTR text, INT count, RECT* rect, DWORD format, D3DCOLOR colour) = 0;
+    virtual HRESULT End() = 0;
+    virtual HRESULT OnLostDevice() = 0;
+    virtual HRESULT OnResetDevice() = 0;
+};
+typedef ID3DXFont* LPD3DXFONT;
+
+// D3DERR_INVALIDCALL without a device, description or out-pointer; E_FAIL
+// when GDI cannot make the font.
+HRESULT D3DXCreateFontIndirect(IDirect3DDevice8* device, const LOGFONT* logFont, LPD3DXFONT* font);

@@ -186,6 +186,13 @@ TEST_F(GameFontTest, TexelsAreWhiteWithTheGlyphCoverageAsA4BitAlpha) {
     const std::vector<WORD> texels = Texels(*font);
     ASSERT_FALSE(texels.empty());
     for (WORD t : texels) ASSERT_TRUE(t == 0 || ((t & 0x0FFF) == 0x0FFF && (t >> 12) > 0)) << std::hex << t;
+    {
+        // The atlas as grey by alpha, for people to look at.
+        std::vector<uint32_t> grey(texels.size());
+        for (size_t i = 0; i < texels.size(); ++i) grey[i] = (texels[i] >> 12) * 0x111111u;
+        const unsigned side = font->GetTextureWidth();
+        testsupport::SavePng(testsupport::PictureFolder() + "/game_font_atlas.png", grey, side, side);
+    }
 
     // The 'W' cell holds what GDI draws for it, alpha = coverage >> 4.
     const int side = int(font->GetTextureWidth());
@@ -227,10 +234,30 @@ TEST_F(GameFontTest, TexelsAreWhiteWithTheGlyphCoverageAsA4BitAlpha) {
         for (int x = int(s[0] * side); x < int(s[2] * side); ++x) EXPECT_EQ(texels[size_t(y) * side + x], 0);
 }
 
-TEST_F(GameFontTest, AFaceThatDoesNotExistStillGivesGlyphs) {
+TEST_F(GameFontTest, AFaceThatCannotBeMadeFallsBackToArial) {
     OpenDevice();
-    auto font = MakeFont(14, 0, "No Such Face Anywhere");
-    EXPECT_GT(font->GetGlyph('A')[2], font->GetGlyph('A')[0]);
+    auto arial = MakeFont(14, GameFont::BOLD, "arial");
+    // An unknown family gets the closest installed face; a font file that
+    // cannot be read gives no font at all, and "arial" is tried instead.
+    for (const char* face : {"No Such Face Anywhere", "/no/such/font.ttf"}) {
+        SCOPED_TRACE(face);
+        auto font = MakeFont(14, GameFont::BOLD, face);
+        EXPECT_GT(font->GetGlyph('A')[2], font->GetGlyph('A')[0]);
+    }
+    auto unreadable = MakeFont(14, GameFont::BOLD, "/no/such/font.ttf");
+    for (int code = 32; code <= 126; ++code)
+        EXPECT_EQ(unreadable->GetGlyph(static_cast<unsigned char>(code))[2],
+                  arial->GetGlyph(static_cast<unsigned char>(code))[2]);
+}
+
+TEST_F(GameFontTest, FlagsChooseBoldAndItalic) {
+    OpenDevice();
+    auto regular = MakeFont(30, 0);
+    auto bold = MakeFont(30, GameFont::BOLD);
+    auto italic = MakeFont(30, GameFont::ITALIC);
+    auto width = [](GameFont& f, unsigned char c) { return f.GetGlyph(c)[2] - f.GetGlyph(c)[0]; };
+    EXPECT_GT(width(*bold, 'm'), width(*regular, 'm'));
+    EXPECT_NE(Texels(*italic), Texels(*regular));
 }
 
 TEST_F(GameFontTest, ExtentIsTheWidestLineAndOneLineHeightPerLine) {

@@ -95,6 +95,8 @@ TEST(RunGameTest, ExecutableShowsTheIntroAndShutsDownCleanly) {
                                   "WinMain : no state follows game stage 1, closing",
                                   "GameStateIntroScreen::DestroyObjects()",
                                   "GameStateLoadingScreen::DestroyObjects()",
+                                  "FPSCounter::~FPSCounter()",
+                                  "\tRan for ",
                                   "PrimitiveRenderStack::Destroy : AOK",
                                   "D3DClass::~D3DClass",
                               });

@@ -337,3 +337,21 @@ TEST(GdiHandles, UnknownHandlesAndHeldBitmapsAreRefused) {
 }
 
 }  // namespace
+
+// "Arial" is the installed face with Arial's metrics (Liberation Sans): at one
+// pixel per font unit its advances are Arial's own.
+TEST(GdiFaces, ArialResolvesToAFaceWithArialsWidths) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HFONT arial = MakeFont(-2048, "Arial");
+    ASSERT_NE(arial, nullptr);
+    HGDIOBJ old = SelectObject(dc, arial);
+    const std::pair<const char*, LONG> widths[] = {{" ", 569}, {"A", 1366}, {"W", 1933}, {"i", 455}, {"m", 1706}};
+    for (const auto& [text, advance] : widths) {
+        SIZE s{};
+        ASSERT_TRUE(GetTextExtentPoint32(dc, text, 1, &s));
+        EXPECT_EQ(s.cx, advance) << "'" << text << "'";
+    }
+    SelectObject(dc, old);
+    DeleteObject(arial);
+    DeleteDC(dc);
+}
