@@ -2,6 +2,7 @@
 #include "gui/GUIManager.h"
 
 #include "engine/D3DClass.h"
+#include "engine/GameFont.h"
 #include "engine/Logger.h"
 #include "engine/RenderStateBlock.h"
 #include "gui/GUIMessageBox.h"
@@ -11,7 +12,8 @@
 
 #include <algorithm>
 
-GUIManager::GUIManager(const char*, unsigned long, unsigned long) {
+GUIManager::GUIManager(const char* fontFace, unsigned long fontHeight, unsigned long fontFlags)
+    : font(new GameFont(fontFace, static_cast<DWORD>(fontHeight), static_cast<DWORD>(fontFlags))) {
     D3DXMatrixIdentity(&world);
     D3DXMatrixIdentity(&view);
     D3DXMatrixIdentity(&projection);
@@ -39,11 +41,13 @@ GUIManager::~GUIManager() {
         delete window;
     }
     ReleaseBuffers();
+    delete font;
 }
 
 void GUIManager::Initialise(D3DClass* d3dClass, unsigned int adapterNumber) {
     d3d = d3dClass;
     adapter = adapterNumber;
+    font->Initialise(d3d, adapter);
 }
 
 IDirect3DDevice8* GUIManager::GetDevice() const { return d3d ? d3d->GetDevice(adapter) : nullptr; }
@@ -56,6 +60,7 @@ void GUIManager::ReleaseBuffers() {
 }
 
 void GUIManager::OnLostDevice() {
+    font->OnLostDevice();
     IDirect3DDevice8* device = GetDevice();
     if (!device) return;
     DWORD usage = D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC;
@@ -83,6 +88,8 @@ void GUIManager::OnLostDevice() {
     const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
     D3DXMatrixLookAtLH(&view, &eye, &at, &up);
     D3DXMatrixOrthoLH(&projection, w, h, 0.0f, 150.0f);
+    // The font measures and draws in the same units as the windows.
+    font->SetViewPort(viewport);
 }
 
 void GUIManager::Register(GUIWindow* window) {

@@ -3,6 +3,7 @@
 #include "gui/GUIWindow.h"
 
 #include "engine/D3DClass.h"
+#include "engine/GameFont.h"
 #include "engine/Logger.h"
 #include "gui/GUIManager.h"
 #include "gui/GUIVertex.h"
@@ -187,6 +188,7 @@ IDirect3DDevice8* GUIWindow::BeginDraw(const char* owner) {
 
 bool GUIWindow::DrawTriangles(IDirect3DDevice8* device, const char* owner, const GUI_VERTEX* vertices,
                               unsigned int vertexCount, const WORD* indices, unsigned int indexCount) {
+    if (vertexCount > GUIManager::m_VBSize || indexCount > GUIManager::m_IBSize) return false;
     IDirect3DVertexBuffer8* vb = manager->GetVertexBuffer();
     IDirect3DIndexBuffer8* ib = manager->GetIndexBuffer();
     BYTE* data = nullptr;
@@ -270,6 +272,15 @@ GUIWindow::TextFit GUIWindow::FitText(float w, float h, float innerX, float inne
 }
 
 bool GUIWindow::RenderText() {
-    if (!manager->GetFont()) return false;
+    GameFont* font = manager->GetFont();
+    if (!font) return false;
+    if (text.empty()) return true;
+    font->SetTexture();
+    D3DXVECTOR2 extent(0.0f, 0.0f);
+    font->GetTextExtent(text.c_str(), &extent);
+    float ix, iy, iw, ih;
+    GetInnerRect(&ix, &iy, &iw, &ih);
+    const TextFit fit = FitText(extent.x * textScale, extent.y * textScale, ix, iy, iw, ih, alignment);
+    font->DrawTextA(fit.x, fit.y, textColour, text.c_str(), fit.scaleX * textScale, fit.scaleY * textScale);
     return true;
 }

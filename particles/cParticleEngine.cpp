@@ -2,6 +2,7 @@
 
 #include "engine/D3DClass.h"
 #include "engine/Logger.h"
+#include "engine/RenderStateBlock.h"
 #include "platform/crt.h"
 
 #include <cstring>
@@ -200,8 +201,7 @@ void cParticleEngine::Render() {
 
     device->SetVertexShader(FVF);
     device->SetStreamSource(0, vertexBuffer, STRIDE);
-    states->PushRenderStateBlock(renderStates);
-    states->PushTextureStageStateBlock(textureStageStates);
+    RenderStateBlock block(states, renderStates, textureStageStates);
     device->SetTexture(0, texture);
     device->SetIndices(indexBuffer, 0);
 
@@ -223,9 +223,6 @@ void cParticleEngine::Render() {
         }
         states->PopRenderStateBlock();
     }
-
-    states->PopRenderStateBlock();
-    states->PopTextureStageStateBlock();
 }
 
 void cParticleEngine::Release() {

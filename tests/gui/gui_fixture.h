@@ -1,5 +1,6 @@
 // A GUI manager on a windowed device whose back buffer and client area are
-// both 200 x 150 pixels, so GUI point (x, y) is pixel (200 x, 150 (1 - y)).
+// both 200 x 150 pixels (unless a test asks for another size), so GUI point
+// (x, y) is pixel (200 x, 150 (1 - y)).
 // Mouse input goes through the platform: injected SDL events become window
 // messages, which the fixture hands to the manager as the game's window
 // procedure does. ProbeWindow records what reaches it.
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -68,17 +70,19 @@ protected:
     }
 
     // False (and the test skipped by the caller) when no such device can be made.
-    bool OpenGui(platform::testing::Renderer renderer) {
+    bool OpenGui(platform::testing::Renderer renderer, UINT w = kWidth, UINT h = kHeight) {
         manager.reset();
+        screenWidth = w;
+        screenHeight = h;
         platform::testing::AdapterDesc adapter;
-        adapter.modes = {enginetest::Mode(kWidth, kHeight, D3DFMT_X8R8G8B8)};
+        adapter.modes = {enginetest::Mode(w, h, D3DFMT_X8R8G8B8)};
         adapter.desktop = adapter.modes[0];
-        adapter.workArea = RECT{0, 0, LONG(kWidth), LONG(kHeight)};
+        adapter.workArea = RECT{0, 0, LONG(w), LONG(h)};
         Open({adapter}, renderer);
         if (d3d->CreateDevice(0, true, 0, false, false, false, false, true, 1.0f) != 0 || !d3d->GetDevice(0))
             return false;
         device = d3d->GetDevice(0);
-        SetClientSize(kWidth, kHeight);
+        SetClientSize(int(w), int(h));
         manager = std::make_unique<GUIManager>("Arial", 12, 1);
         manager->Initialise(d3d.get(), 0);
         manager->OnLostDevice();
@@ -91,8 +95,8 @@ protected:
     }
 
     // The client pixel of a GUI point, with the fixture's sizes.
-    static int PixelX(float x) { return static_cast<int>(std::lround(x * kWidth)); }
-    static int PixelY(float y) { return static_cast<int>(std::lround((1.0f - y) * kHeight)); }
+    int PixelX(float x) const { return static_cast<int>(std::lround(x * screenWidth)); }
+    int PixelY(float y) const { return static_cast<int>(std::lround((1.0f - y) * screenHeight)); }
 
     // Injected input, turned into messages and offered to the manager; what
     // the last mouse message's ProcessWindowsMouseMessage returned.
@@ -133,6 +137,8 @@ protected:
 
     IDirect3DDevice8* device = nullptr;
     std::unique_ptr<GUIManager> manager;
+    UINT screenWidth = kWidth;
+    UINT screenHeight = kHeight;
 };
 
 }  // namespace guitest
@@ -157,7 +163,7 @@ protected:
         std::vector<uint32_t> pixels;
         UINT w = 0, h = 0;
         EXPECT_TRUE(platform::testing::ReadBackBuffer(device, &pixels, &w, &h));
-        if (w != kWidth || h != kHeight) pixels.assign(size_t(kWidth) * kHeight, 0);
+        if (w != screenWidth || h != screenHeight) pixels.assign(size_t(screenWidth) * screenHeight, 0);
         for (uint32_t& p : pixels) p &= 0xFFFFFF;
         return pixels;
     }
@@ -168,10 +174,26 @@ protected:
         return true;
     }
     // The colour at a GUI point.
-    static uint32_t At(const std::vector<uint32_t>& pixels, float x, float y) {
-        const int px = std::clamp(static_cast<int>(x * kWidth), 0, int(kWidth) - 1);
-        const int py = std::clamp(static_cast<int>((1.0f - y) * kHeight), 0, int(kHeight) - 1);
-        return pixels[size_t(py) * kWidth + px];
+    uint32_t At(const std::vector<uint32_t>& pixels, float x, float y) const {
+        const int px = std::clamp(static_cast<int>(x * screenWidth), 0, int(screenWidth) - 1);
+        const int py = std::clamp(static_cast<int>((1.0f - y) * screenHeight), 0, int(screenHeight) - 1);
+        return pixels[size_t(py) * screenWidth + px];
+    }
+    // The bounds, in pixels (left, top, right, bottom, inclusive), of the pixels
+    // brighter than the threshold in every channel; all -1 when there are none.
+    std::array<int, 4> BrightBounds(const std::vector<uint32_t>& pixels, int threshold = 0x80) const {
+        std::array<int, 4> box{-1, -1, -1, -1};
+        for (UINT y = 0; y < screenHeight; ++y)
+            for (UINT x = 0; x < screenWidth; ++x) {
+                const uint32_t p = pixels[size_t(y) * screenWidth + x];
+                if (int((p >> 16) & 0xFF) <= threshold || int((p >> 8) & 0xFF) <= threshold ||
+                    int(p & 0xFF) <= threshold)
+                    continue;
+                if (box[0] < 0) box = {int(x), int(y), int(x), int(y)};
+                box = {std::min(box[0], int(x)), std::min(box[1], int(y)), std::max(box[2], int(x)),
+                       std::max(box[3], int(y))};
+            }
+        return box;
     }
 };
 

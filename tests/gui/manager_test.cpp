@@ -228,7 +228,7 @@ TEST_F(ManagerTest, TheCursorIsMappedInFloatingPointFromTheClientAreaToTheBackBu
     EXPECT_FLOAT_EQ(screen->lastY, 0.75f);
 }
 
-TEST_F(ManagerTest, NoPlaceIsGivenWithoutAViewportOrAClientArea) {
+TEST_F(ManagerTest, NoPlaceIsGivenWithoutAViewportOrAWindow) {
     GUIManager unready("Arial", 12, 1);
     unready.Initialise(d3d.get(), 0);  // no OnLostDevice: the viewport has no size
     bool deleted = false;
@@ -242,13 +242,11 @@ TEST_F(ManagerTest, NoPlaceIsGivenWithoutAViewportOrAClientArea) {
     EXPECT_FALSE(noDevice.OnMouseEvent(GUIEvent::LBUTTONDOWN, 10, 10, 0));
     EXPECT_TRUE(noDevice.Render());
 
-    SetClientSize(0, 0);
-    RECT client{};
-    GetClientRect(d3d->GetMainWindow(), &client);
-    if (client.right - client.left == 0 || client.bottom - client.top == 0) {
-        TopLevel(0, 0, 1, 1);
-        EXPECT_FALSE(manager->OnMouseEvent(GUIEvent::LBUTTONDOWN, 0, 0, 0));
-    }
+    // A window that is gone has no client area to measure.
+    ProbeWindow* screen = TopLevel(0, 0, 1, 1);
+    DestroyWindow(d3d->GetMainWindow());
+    EXPECT_FALSE(manager->OnMouseEvent(GUIEvent::LBUTTONDOWN, 10, 10, 0));
+    EXPECT_TRUE(screen->events.empty());
 }
 
 TEST_F(ManagerTest, AMessageBoxIsPlacedRegisteredAndGoneWithItsOkClick) {

@@ -1,8 +1,6 @@
-// Pictures of drawn screens for people to look at: 32-bit ARGB pixels (top
-// row first, as ReadBackBuffer gives them) written as an 8-bit RGB PNG.
-//
-//   std::vector<uint32_t> pixels = device.ReadBack();
-//   SavePng(ScreenshotPath("gui-screen"), pixels, width, height);
+// Writes a picture as a PNG file, so that people can look at what a test drew
+// (32-bit ARGB pixels, top row first, as the back-buffer read-back gives them;
+// alpha is dropped). The data is stored uncompressed: no library needed.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +13,5 @@ bool SavePng(const std::string& path, const std::vector<uint32_t>& pixels, unsig
 
 // The folder under the build tree where tests leave their pictures (made when missing).
 std::string PictureFolder();
-// <picture folder>/<name>.png.
-std::string ScreenshotPath(const std::string& name);
 
 }  // namespace testsupport

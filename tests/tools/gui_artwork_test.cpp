@@ -83,7 +83,7 @@ TEST(GuiArtwork, TheScreensPictureButtonsEachShowASymbolOfTheirOwn) {
         EXPECT_TRUE(seen.insert(img.pixels).second) << p.path << " looks like another";
         paste(img, index++);
     }
-    testsupport::SavePng(testsupport::ScreenshotPath("gui-artwork"), sheet, columns * cell, 2 * cell);
+    testsupport::SavePng(testsupport::PictureFolder() + "/gui-artwork.png", sheet, columns * cell, 2 * cell);
 }
 
 TEST(GuiArtwork, TheMetalIsOnePlateATileWithItsSeamOnEveryEdge) {
