@@ -95,8 +95,9 @@ public:
 private:
     // Loads the three parts of the two files, throwing the loader's string on failure.
     void LoadFiles();
-    // The unit of an id from either set; an id that names no unit of the
-    // world (gone, a building, or never one) leaves both sets, logged.
+    // The unit of an id from either set; an id that names no unit of this
+    // player (gone, a building, another's, or never one) leaves both sets,
+    // logged.
     RTSUnit* UnitOrForget(unsigned int id);
     // Drops, logged, the ids of both sets that name no unit.
     void ForgetStaleUnits();
