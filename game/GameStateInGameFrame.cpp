@@ -8,7 +8,9 @@
 #include "game/hud/HudLines.h"
 
 #include "engine/Camera.h"
+#include "audio/DirectShow.h"
 #include "engine/D3DClass.h"
+#include "engine/FPSCounter.h"
 #include "engine/Logger.h"
 #include "gui/GUIManager.h"
 #include "gui/GUIWindow.h"
@@ -52,8 +54,7 @@ int GameStateInGame::MusicVolume() const {
 }
 
 void GameStateInGame::Update(float dt) {
-    // The fade-in's volume reaches the music player once it is in the game.
-    (void)MusicVolume();
+    if (music) music->SetVolume(MusicVolume());
     if (Status() != Running) return;
     time += dt;
     if (cameraTarget) {
@@ -99,8 +100,7 @@ void GameStateInGame::GetGameTime(std::string& text) const { text = hud::GameTim
 
 void GameStateInGame::Render() {
     const unsigned int adapter = TheGameSession.adapter;
-    // The frame counter's figure joins the time line once the counter is in the game.
-    if (timeLine) timeLine->SetText(hud::TimeLineText(time, 0.0f).c_str());
+    if (timeLine) timeLine->SetText(hud::TimeLineText(time, frameCounter ? frameCounter->CalculateFPS() : 0.0f).c_str());
     if (view && camera && level) {
         if (view->PrepareCamera(*camera) != 0) {
             Logger::OutputLine("GameStateInGame::Render : PrepareCamera failed");
