@@ -16,6 +16,7 @@
 #include <tinyxml.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <fstream>
 #include <memory>
@@ -94,6 +95,20 @@ protected:
         edit(doc);
         doc.SaveFile(name);
         return name;
+    }
+
+    // Makes data\campaign a folder of the test's own (the rest of the data
+    // still the data set's), so that a test can add campaign files to it.
+    void UseOwnCampaignFolder() {
+        namespace fs = std::filesystem;
+        const fs::path source = fs::path(TESS_DATA_SET_DIR) / "data";
+        fs::remove("data");
+        fs::create_directories("data/campaign");
+        for (const auto& entry : fs::directory_iterator(source))
+            if (entry.path().filename() != "campaign")
+                fs::create_directory_symlink(entry.path(), fs::path("data") / entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(source / "campaign"))
+            fs::create_symlink(entry.path(), fs::path("data/campaign") / entry.path().filename());
     }
 
     ShellDisplay display;
