@@ -3,6 +3,7 @@
 #include "game/GameStateInGame.h"
 
 #include "game/CameraLimits.h"
+#include "game/MusicFade.h"
 #include "game/RTSGameView.h"
 #include "game/WorldClock.h"
 #include "game/hud/HudLines.h"
@@ -48,13 +49,8 @@ void GameStateInGame::ProcessMouseEvent(unsigned int message, unsigned long wPar
     // in-game interface.
 }
 
-int GameStateInGame::MusicVolume() const {
-    const int full = TheGameSession.musicVolume;
-    return time < 1.0f ? int(float(full) - (1.0f - time) * 10000.0f) : full;
-}
-
 void GameStateInGame::Update(float dt) {
-    if (music) music->SetVolume(MusicVolume());
+    if (music) music->SetVolume(MusicFadeInVolume(TheGameSession.musicVolume, time));
     if (Status() != Running) return;
     time += dt;
     if (cameraTarget) {

@@ -38,10 +38,15 @@ protected:
     }
     void TearDown() override {
         JoinLoaderThread();
-        if (CurrentState == mission) CurrentState = nullptr;
+        Unload();
+        bFatalError = false;
+    }
+
+    // Deletes the mission state, the main loop no longer holding it.
+    void Unload() {
+        if (CurrentState == mission) CurrentState = LoadState;
         delete mission;
         mission = nullptr;
-        bFatalError = false;
     }
 
     // The state made for the in-game stage, loaded from the file on the loader

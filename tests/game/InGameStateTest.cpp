@@ -1,8 +1,10 @@
 #include "tests/game/InGameFixture.h"
 
+#include "audio/DirectShow.h"
 #include "engine/Camera.h"
 #include "engine/Logger.h"
 #include "game/SavedGameFile.h"
+#include "platform/testing.h"
 #include "world/RTSGameLevel.h"
 
 namespace {
@@ -42,8 +44,7 @@ TEST_F(InGameStateTest, ACampaignWithAnUnknownGoalClassOrTypeEndsInTheFatalError
         EXPECT_TRUE(log.Has(c.line));
         EXPECT_EQ(mission->level, nullptr);
         EXPECT_EQ(MemLogger::Count(), tracked);
-        delete mission;
-        mission = nullptr;
+        Unload();
         bFatalError = false;
     }
 }
@@ -116,6 +117,36 @@ TEST_F(InGameStateTest, ALoadedGameShowsItsOwnTime) {
     std::string text;
     state->GetGameTime(text);
     EXPECT_EQ(text, "00:02:05.5");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InGameStateTest, ThePlayListStartsSilentAndFadesInOverTheFirstSecond) {
+    platform::testing::SetSoundOutputManual(true);
+    DShow = DirectShow::CreateInstance(nullptr, WM_USER);
+    GameState::TheGameSession.musicVolume = -1500;
+    LogCapture log;
+    GameStateInGame* state = Load("data\\campaign\\mission_1.sav");
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(DShow->GetPlayState(), 1);
+    EXPECT_EQ(DShow->Volume(), -10000);
+    EXPECT_TRUE(log.Count("playlist.plt") > 0);
+    // Each update sets the volume for the time before it.
+    const struct {
+        float dt;
+        int volume;
+    } steps[] = {{0.5f, -10000}, {0.25f, -6500}, {0.25f, -4000}, {0.25f, -1500}, {0.5f, -1500}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(state->time);
+        state->Update(step.dt);
+        EXPECT_EQ(DShow->Volume(), step.volume);
+    }
+    Unload();
+    DirectShow::Release();
+    DShow = nullptr;
+    platform::testing::SetSoundOutputManual(false);
 }
 
 }  // namespace
