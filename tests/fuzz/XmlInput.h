@@ -53,10 +53,11 @@ bool ReadElement(const uint8_t* data, size_t size, Read read) {
 inline size_t MutateXml(uint8_t* data, size_t size, size_t maxSize, unsigned seed) {
     std::mt19937 rng(seed);
     if (rng() % 2) return LLVMFuzzerMutate(data, size, maxSize);
+    // Through the game's door: the parser reads past the end of text that
+    // the door refuses (a reference or a character cut off at the end).
     TiXmlDocument doc;
-    doc.Parse(std::string(reinterpret_cast<const char*>(data), size).c_str());
-    TiXmlElement* root = doc.RootElement();
-    if (doc.Error() || !root) return LLVMFuzzerMutate(data, size, maxSize);
+    TiXmlElement* root = ParseXml(data, size, doc) ? doc.RootElement() : nullptr;
+    if (!root) return LLVMFuzzerMutate(data, size, maxSize);
     xmldamage::Damage(root, rng, root);
     const std::string text = xmldamage::Print(doc);
     if (text.size() > maxSize) return LLVMFuzzerMutate(data, size, maxSize);
