@@ -74,14 +74,18 @@ protected:
         return mission->Status() == GameState::Running ? mission : nullptr;
     }
 
+    static std::string ReadText(const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
     // A start file of the data set with every match of a text replaced,
     // written into the game folder.
     std::string Edited(const char* startFile, const std::string& from, const std::string& to,
                        const char* name = "edited.sav") {
-        std::ifstream in(std::string(TESS_DATA_SET_DIR) + "/data/campaign/" + startFile);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string s = text.str();
+        std::string s = ReadText(std::string(TESS_DATA_SET_DIR) + "/data/campaign/" + startFile);
         size_t replaced = 0;
         for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
             s.replace(at, from.size(), to);

@@ -11,13 +11,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class InGameStateTest : public InGameTest {};
 
 TEST_F(InGameStateTest, ACampaignWithAnUnknownGoalClassOrTypeEndsInTheFatalError) {
