@@ -52,7 +52,7 @@ bool GenerateOpponentFiles(const Output& out) {
         ok &= out.WriteText(OpponentConfigPath(side), OpponentConfigText(side));
         ok &= out.WriteText(OpponentScriptPath(side), OpponentScriptText());
     }
-    return ok;
+    return ok && out.WriteText(kPassiveScriptPath, OpponentScriptText(false));
 }
 
 }  // namespace
@@ -74,7 +74,7 @@ std::string OpponentConfigText(const SideInfo& side) {
     return Print(doc);
 }
 
-std::string OpponentScriptText() {
+std::string OpponentScriptText(bool attacks) {
     TiXmlDocument doc;
     doc.LinkEndChild(new TiXmlDeclaration("1.0", "", ""));
     TiXmlElement* goals = Child(&doc, "Tessarandel_Base_Construction_AI_Goals");
@@ -86,6 +86,7 @@ std::string OpponentScriptText() {
         e->SetAttribute("comparison", g.comparison);
     }
     TiXmlElement* rules = Child(&doc, "Tessarandel_Game_Rules");
+    if (!attacks) return Print(doc);
     TiXmlElement* rule = Child(rules, "Rule");
     TiXmlElement* condition = Child(rule, "Condition");
     condition->SetAttribute("class", "if");

@@ -29,7 +29,12 @@ inline constexpr OpponentParameter kOpponentParameters[] = {
 // Idle units the opponent gathers before it attacks, and sends at once.
 inline constexpr int kOpponentAttackSize = 6;
 
+// A script that builds the same base and never attacks, for a side that
+// keeps to itself.
+inline constexpr const char* kPassiveScriptPath = "data\\ai\\passive_script.xml";
+
 std::string OpponentConfigText(const SideInfo& side);
-std::string OpponentScriptText();
+// Without attacks the rule list is empty.
+std::string OpponentScriptText(bool attacks = true);
 
 }  // namespace datagen
