@@ -11,6 +11,7 @@
 #include "world/TypeInfo.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -126,8 +127,10 @@ void RTSPlayer::ReadFromXMLFile(TiXmlNode* node) {
             }
         }
     }
-    // A new squadron must not take the id of one read.
-    if (!squadrons.empty()) next_squadron_id = std::max(next_squadron_id, squadrons.rbegin()->first + 1);
+    // A new squadron must not take the id of one read; at the top of the
+    // range NewSquadron looks for a free id instead.
+    if (!squadrons.empty() && squadrons.rbegin()->first < INT_MAX)
+        next_squadron_id = std::max(next_squadron_id, squadrons.rbegin()->first + 1);
 }
 
 void RTSPlayer::Think(unsigned long) {}
@@ -168,8 +171,14 @@ RTSSquadron* RTSPlayer::GetSquadron(int id) const {
 
 RTSSquadron* RTSPlayer::NewSquadron(const char* squadronName) {
     auto* squadron = new RTSSquadron(squadronName, Manager(), this);
-    while (squadrons.count(next_squadron_id)) ++next_squadron_id;
-    squadron->id = next_squadron_id++;
+    // Squadron ids are 1 and up (a unit's -1 means none); one read from a
+    // saved game may sit at the top of the range, after which the count
+    // starts again at 1.
+    auto after = [](int squadronId) { return squadronId >= 1 && squadronId < INT_MAX ? squadronId + 1 : 1; };
+    if (next_squadron_id < 1) next_squadron_id = 1;
+    while (squadrons.count(next_squadron_id)) next_squadron_id = after(next_squadron_id);
+    squadron->id = next_squadron_id;
+    next_squadron_id = after(next_squadron_id);
     squadrons.emplace(squadron->id, squadron);
     return squadron;
 }

@@ -332,4 +332,30 @@ TEST_F(PlayersTest, ABrokenPlayerElementIsRefusedOrReadSafely) {
     EXPECT_EQ(read->GetSquadron(5)->name, "A");
 }
 
+TEST_F(PlayersTest, SquadronIdsReadAtTheEndsOfTheRangeLeaveNewSquadronsAFreeIdOfOneOrMore) {
+    const struct {
+        const char* what;
+        std::string xml;
+    } cases[] = {
+        {"the top id", "<RTSHumanPlayer><RTSPlayer next_squadron_id=\"2147483647\">"
+                       "<RTSSquadron name=\"Top\" id=\"2147483647\" /><RTSSquadron name=\"One\" id=\"1\" />"
+                       "</RTSPlayer></RTSHumanPlayer>"},
+        {"a next id of none", "<RTSHumanPlayer><RTSPlayer next_squadron_id=\"-1\" /></RTSHumanPlayer>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RTSHumanPlayer* read = ReadPlayer<RTSHumanPlayer>(c.xml);
+        const size_t before = read->squadrons.size();
+        RTSSquadron* first = read->NewSquadron("New 1");
+        RTSSquadron* second = read->NewSquadron("New 2");
+        EXPECT_EQ(read->squadrons.size(), before + 2) << "both filed";
+        for (RTSSquadron* made : {first, second}) {
+            EXPECT_GE(made->id, 1) << "a unit's squadron -1 means none";
+            EXPECT_EQ(read->GetSquadron(made->id), made);
+        }
+        EXPECT_NE(first->id, second->id);
+        EXPECT_GE(read->next_squadron_id, 1);
+    }
+}
+
 }  // namespace
