@@ -117,7 +117,11 @@ void RTSPlayer::ReadFromXMLFile(TiXmlNode* node) {
         } else if (std::strcmp(kind, "GameObject") == 0) {
             unsigned int id = 0;
             ReadSavedId(child, "id", &id);
-            if (id != 0) owned_objects.insert(id);
+            if (id == 0) continue;
+            owned_objects.insert(id);
+            // An id that names no object must not become a later object's,
+            // or this player would own another's unit.
+            RTSGameObject::KeepIdUnused(id);
         } else if (std::strcmp(kind, "RTSSquadron") == 0) {
             auto* squadron = new RTSSquadron(child, manager, this);
             if (!squadrons.emplace(squadron->id, squadron).second) {

@@ -358,4 +358,20 @@ TEST_F(PlayersTest, SquadronIdsReadAtTheEndsOfTheRangeLeaveNewSquadronsAFreeIdOf
     }
 }
 
+TEST_F(PlayersTest, IdsReadThatNameNoObjectAreNeverGivenToALaterOne) {
+    // Owned and member ids of a saved game whose objects are gone: new
+    // objects of another player must not fall to this one or its squadron.
+    RTSHumanPlayer* read = ReadPlayer<RTSHumanPlayer>(
+        "<RTSHumanPlayer><RTSPlayer side=\"1\"><GameObject id=\"30\" />"
+        "<RTSSquadron name=\"S\" id=\"1\"><Squadron_Unit id=\"31\" /></RTSSquadron></RTSPlayer></RTSHumanPlayer>");
+    std::vector<RTSUnit*> made;
+    for (int i = 0; i < 32; ++i) made.push_back(Unit(blue, "Walker", i % 16, 20 + i / 16));
+    for (RTSUnit* unit : made) {
+        ASSERT_NE(unit, nullptr);
+        EXPECT_FALSE(read->OwnsObject(unit)) << unit->id;
+        EXPECT_FALSE(read->GetSquadron(1)->ContainsUnit(unit)) << unit->id;
+    }
+    EXPECT_EQ(read->GetNumUnits(), 0);
+}
+
 }  // namespace
