@@ -139,5 +139,7 @@ void RTSAIPlayerBase::ReadFromXMLFile(TiXmlNode* node) {
         if (child->QueryIntAttribute("id", &id) == TIXML_SUCCESS && id >= 0)
             (idle ? idleUnits : attackUnits).insert(static_cast<unsigned int>(id));
     }
-    if (TiXmlNode* player = node->FirstChild("RTSPlayer")) RTSPlayer::ReadFromXMLFile(player);
+    // Without an "RTSPlayer" child the base reader is given null, which it
+    // refuses as a node of another name.
+    RTSPlayer::ReadFromXMLFile(node->FirstChild("RTSPlayer"));
 }

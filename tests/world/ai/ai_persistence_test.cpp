@@ -76,6 +76,9 @@ TEST_F(AIPlayerTest, ReadingFailsWithTheElementsTextOrTheLoadersString) {
         {OpponentElement(1, 1, "", "..\\ai\\script.xml"), nullptr, true,
          "RTSAIPlayerBase::LoadGoals : ERROR. Cannot load '..\\ai\\script.xml'"},
         {OpponentElement(1, 1, "", (folder.path / "ai" / "script.xml").string()), nullptr, true, nullptr},
+        {"<RTSAIPlayerBase><start_point X=\"1\" Y=\"1\" /><AI_cfg path=\"ai\\config.xml\" />"
+         "<AI_script path=\"ai\\script.xml\" /></RTSAIPlayerBase>",
+         "This is not an RTSPlayer Node", false, nullptr},
     };
     folder.Write("ai/rules-only.xml", "<Tessarandel_Game_Rules />");
     for (const Case& c : cases) {
