@@ -54,6 +54,20 @@ TEST_F(AIPlayerTest, AnOpponentMidMatchWritesReadsAndWritesTheSameElement) {
     EXPECT_STREQ(e->FirstChildElement("AI_cfg")->Attribute("path"), "ai\\config.xml");
 }
 
+TEST_F(AIPlayerTest, UnitIdsBeyondTheSignedRangeAreWrittenAndReadAsTheyAre) {
+    MakePlayers();
+    ai->idleUnits = {7, 3000000000u};
+    ai->attackUnits = {4294967294u};
+    const std::string written = Printed(ai);
+    EXPECT_NE(written.find("id=\"3000000000\""), std::string::npos);
+    TiXmlDocument doc;
+    doc.Parse(written.c_str());
+    RTSAIPlayerBase copy(level.get(), doc.RootElement());
+    EXPECT_EQ(copy.idleUnits, ai->idleUnits);
+    EXPECT_EQ(copy.attackUnits, ai->attackUnits);
+    EXPECT_GT(RTSGameObject::NextObjectID, 3000000000u) << "no later unit takes a saved id";
+}
+
 TEST_F(AIPlayerTest, ReadingFailsWithTheElementsTextOrTheLoadersString) {
     MakePlayers();
     struct Case {
