@@ -12,6 +12,7 @@
 #include "world/RTSSquadron.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned seed) {
@@ -74,6 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         level->ReadFromXMLFile(doc.RootElement());
     } catch (const char*) {
         // What the saved-game reader catches: the level keeps what was read before.
+    } catch (const std::string&) {
+        // A computer opponent whose files cannot be read: the in-game loading
+        // catches this one, and the players read before stay.
     }
     UsePlayers(level.get());
     Camera camera;
