@@ -6,6 +6,7 @@
 #include "world/TypeInfo.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -107,7 +108,9 @@ void RTSBuilding::Construct() {
     // time would pay for ever and never finish.
     const int increment = static_cast<int>(std::max(std::min(perTick, left), 1.0));
     hpbuilt += increment;
-    SetHealth(health + increment);
+    // Health read from a saved game may stand at the top of the range; the
+    // sum is held there, and SetHealth brings it to the type's hp.
+    SetHealth(static_cast<int>(std::min<long long>(static_cast<long long>(health) + increment, INT_MAX)));
     if (hpbuilt < info->hp) return;
     ready = true;
     owner->NotifyBuildComplete(this);

@@ -431,4 +431,22 @@ TEST_F(BuildingTest, AMineReadWithLessThanNoTilesYieldsNothingRatherThanDraining
     EXPECT_FLOAT_EQ(red->total_resource, 0.0f);
 }
 
+TEST_F(BuildingTest, ABuildingReadWithHealthAtTheTopOfTheRangeGrowsToItsHpRatherThanDying) {
+    const char* xml =
+        "<RTSGameObjectManager><RTSBuilding hpbuilt=\"0\">"
+        "<RTSGameObject id=\"70\" player=\"0\" health=\"2147483647\" type=\"Shed\">"
+        "<Area X1=\"4\" X2=\"5\" Y1=\"10\" Y2=\"11\" /></RTSGameObject></RTSBuilding></RTSGameObjectManager>";
+    TiXmlDocument doc;
+    doc.Parse(xml);
+    manager->ReadFromXMLFile(doc.RootElement());
+    RTSBuilding* shed = manager->GetBuilding(70);
+    ASSERT_NE(shed, nullptr);
+    red->owned_objects.insert(70);
+    Tick();
+    level->Update(0.02f);
+    ASSERT_EQ(manager->GetBuilding(70), shed) << "it still stands";
+    EXPECT_GT(shed->hpbuilt, 0);
+    EXPECT_EQ(shed->health, shed->GetTypeInfo()->hp);
+}
+
 }  // namespace
