@@ -20,6 +20,12 @@ protected:
     void Tick(int n = 1) {
         for (int i = 0; i < n; ++i) level->LowFrequencyUpdate();
     }
+    // Objects read from a saved game's object-manager element.
+    void ReadObjects(const char* xml) {
+        TiXmlDocument doc;
+        doc.Parse(xml);
+        manager->ReadFromXMLFile(doc.RootElement());
+    }
     // A one-tile building of the other player, standing in the way.
     void Block(int x, int y) { ASSERT_NE(Built(blue, "Shed", x, y), nullptr) << x << "," << y; }
     // A finished factory, with the finished HQ it needs out of the way.
@@ -394,9 +400,7 @@ TEST_F(BuildingTest, AFacingReadOutOfRangeIsTakenAsQuarterTurnsSoTheQueueStillPr
         "<Queue><QueueItem type=\"Walker\" health=\"40\" /></Queue>"
         "<RTSGameObject id=\"50\" ready=\"1\" player=\"0\" health=\"100\" type=\"HQ\">"
         "<Area X1=\"10\" X2=\"12\" Y1=\"10\" Y2=\"12\" /></RTSGameObject></RTSBuilding></RTSGameObjectManager>";
-    TiXmlDocument doc;
-    doc.Parse(xml);
-    manager->ReadFromXMLFile(doc.RootElement());
+    ReadObjects(xml);
     RTSBuilding* hq = manager->GetBuilding(50);
     ASSERT_NE(hq, nullptr);
     EXPECT_EQ(hq->facing_direction, 1);
@@ -418,9 +422,7 @@ TEST_F(BuildingTest, AMineReadWithLessThanNoTilesYieldsNothingRatherThanDraining
         "<RTSGameObjectManager><RTSMine num_resource_tiles=\"-50\"><RTSBuilding hpbuilt=\"50\">"
         "<RTSGameObject id=\"60\" ready=\"1\" player=\"0\" health=\"50\" type=\"Mine\">"
         "<Area X1=\"4\" X2=\"5\" Y1=\"24\" Y2=\"25\" /></RTSGameObject></RTSBuilding></RTSMine></RTSGameObjectManager>";
-    TiXmlDocument doc;
-    doc.Parse(xml);
-    manager->ReadFromXMLFile(doc.RootElement());
+    ReadObjects(xml);
     auto* mine = dynamic_cast<RTSMine*>(manager->GetObject(60));
     ASSERT_NE(mine, nullptr);
     EXPECT_EQ(mine->num_resource_tiles, 0) << "not recounted, but never below none";
@@ -436,9 +438,7 @@ TEST_F(BuildingTest, ABuildingReadWithHealthAtTheTopOfTheRangeGrowsToItsHpRather
         "<RTSGameObjectManager><RTSBuilding hpbuilt=\"0\">"
         "<RTSGameObject id=\"70\" player=\"0\" health=\"2147483647\" type=\"Shed\">"
         "<Area X1=\"4\" X2=\"5\" Y1=\"10\" Y2=\"11\" /></RTSGameObject></RTSBuilding></RTSGameObjectManager>";
-    TiXmlDocument doc;
-    doc.Parse(xml);
-    manager->ReadFromXMLFile(doc.RootElement());
+    ReadObjects(xml);
     RTSBuilding* shed = manager->GetBuilding(70);
     ASSERT_NE(shed, nullptr);
     red->owned_objects.insert(70);
