@@ -135,6 +135,9 @@ void RTSPlayer::ReadFromXMLFile(TiXmlNode* node) {
     // range NewSquadron looks for a free id instead.
     if (!squadrons.empty() && squadrons.rbegin()->first < INT_MAX)
         next_squadron_id = std::max(next_squadron_id, squadrons.rbegin()->first + 1);
+    // Squadron ids start at 1: a unit's -1 means none, and the interface
+    // names new squadrons after the counter.
+    next_squadron_id = std::max(next_squadron_id, 1);
 }
 
 void RTSPlayer::Think(unsigned long) {}

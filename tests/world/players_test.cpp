@@ -345,6 +345,7 @@ TEST_F(PlayersTest, SquadronIdsReadAtTheEndsOfTheRangeLeaveNewSquadronsAFreeIdOf
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         RTSHumanPlayer* read = ReadPlayer<RTSHumanPlayer>(c.xml);
+        EXPECT_GE(read->next_squadron_id, 1) << "as read";
         const size_t before = read->squadrons.size();
         RTSSquadron* first = read->NewSquadron("New 1");
         RTSSquadron* second = read->NewSquadron("New 2");
