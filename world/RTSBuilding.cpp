@@ -125,11 +125,11 @@ void RTSBuilding::Produce() {
         if (owner->RequestResource(PaymentPerTick(info))) front.progress += 1;
         return;
     }
-    const int madeBefore = owner->units_built;
+    const size_t ownedBefore = owner->owned_objects.size();
     if (info) owner->RequestConstructUnit(this, front.type);
     queue.erase(queue.begin());
     // A unit made leaves the count as its owner hears of it; an item that
     // made none leaves it here.
-    if (owner->units_built == madeBefore) owner->queued_units -= 1;
+    if (owner->owned_objects.size() == ownedBefore) RTSPlayer::AddToCount(owner->queued_units, -1);
     if (queue.empty()) paused = false;
 }

@@ -150,7 +150,7 @@ void RTSPlayer::NotifyGameObjectDestroyed(RTSGameObject* object) {
     if (auto* unit = dynamic_cast<RTSUnit*>(object)) {
         if (RTSSquadron* squadron = GetSquadron(unit->GetSquadron())) squadron->RemoveUnit(unit);
     } else if (auto* building = dynamic_cast<RTSBuilding*>(object)) {
-        queued_units -= static_cast<int>(building->queue.size());
+        AddToCount(queued_units, -static_cast<long long>(building->queue.size()));
     }
 }
 
@@ -162,10 +162,14 @@ void RTSPlayer::NotifyOwnGameObjectCreated(RTSGameObject* object) {
     // A building raises the limit from the moment it is placed.
     max_resource += static_cast<float>(info->resource_storage);
     // A unit has left a production queue.
-    if (!info->is_building) queued_units -= 1;
+    if (!info->is_building) AddToCount(queued_units, -1);
 }
 
 void RTSPlayer::NotifyBuildComplete(RTSBuilding*) {}
+
+void RTSPlayer::AddToCount(int& count, long long change) {
+    count = static_cast<int>(std::clamp<long long>(count + change, INT_MIN, INT_MAX));
+}
 
 bool RTSPlayer::OwnsObject(const RTSGameObject* object) const {
     return object && owned_objects.count(object->id) != 0;

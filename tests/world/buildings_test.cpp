@@ -6,6 +6,7 @@
 
 #include <tinyxml.h>
 
+#include <climits>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -447,6 +448,28 @@ TEST_F(BuildingTest, ABuildingReadWithHealthAtTheTopOfTheRangeGrowsToItsHpRather
     ASSERT_EQ(manager->GetBuilding(70), shed) << "it still stands";
     EXPECT_GT(shed->hpbuilt, 0);
     EXPECT_EQ(shed->health, shed->GetTypeInfo()->hp);
+}
+
+TEST_F(BuildingTest, CountsReadAtTheEndsOfTheRangeStayThereAsBuildingsAndUnitsAreMade) {
+    red->buildings_built = INT_MAX;
+    red->units_built = INT_MAX;
+    red->queued_units = INT_MAX;
+    RTSBuilding* hq = Built(red, "HQ", 10, 10);
+    ASSERT_NE(hq, nullptr);
+    EXPECT_EQ(red->buildings_built, INT_MAX);
+    ASSERT_TRUE(red->AddToQueue(hq, Type("Walker")));
+    EXPECT_EQ(red->queued_units, INT_MAX);
+    hq->queue.front().progress = 40;
+    Tick();
+    ASSERT_EQ(red->GetNumUnits(), 1);
+    EXPECT_EQ(red->units_built, INT_MAX);
+    EXPECT_EQ(red->queued_units, INT_MAX - 1) << "the unit made leaves the count once";
+
+    // A lost building takes its queue off the count, which stays at the bottom.
+    hq->queue.assign(2, RTSBuilding::QueueItem{Type("Walker"), 0});
+    red->queued_units = INT_MIN;
+    level->NotifyGameObjectDestroyed(hq);
+    EXPECT_EQ(red->queued_units, INT_MIN);
 }
 
 }  // namespace
