@@ -236,6 +236,8 @@ TEST_F(PlayersTest, ADeathReachesEveryPlayerOnceAndOnlyTheOwnerForgetsIt) {
     EXPECT_EQ(grey->heard, green->heard) << "every player hears, owner or not";
     EXPECT_FALSE(green->owned_objects.count(unitId));
     EXPECT_FALSE(green->owned_objects.count(hqId));
+    EXPECT_EQ(green->buildings_destroyed + green->units_destroyed + grey->buildings_destroyed + grey->units_destroyed, 0)
+        << "the statistics of losses are only kept for the saved game";
     EXPECT_TRUE(squadron->members.empty()) << "the dead member leaves its squadron";
     EXPECT_EQ(green->GetSquadron(squadron->id), squadron) << "the squadron stays";
     EXPECT_FLOAT_EQ(grey->max_resource, greyLimit);
