@@ -108,7 +108,8 @@ void RTSBuilding::Construct() {
     // time would pay for ever and never finish.
     const int increment = static_cast<int>(std::max(std::min(perTick, left), 1.0));
     hpbuilt += increment;
-    // Health may stand near the int limit for a type of huge hp from its file.
+    // Health read from a saved game may stand at the top of the range; the
+    // sum is held there, and SetHealth brings it to the type's hp.
     SetHealth(static_cast<int>(std::min<long long>(static_cast<long long>(health) + increment, INT_MAX)));
     if (hpbuilt < info->hp) return;
     ready = true;
@@ -124,11 +125,11 @@ void RTSBuilding::Produce() {
         if (owner->RequestResource(PaymentPerTick(info))) front.progress += 1;
         return;
     }
-    const int madeBefore = owner->units_built;
+    const size_t ownedBefore = owner->owned_objects.size();
     if (info) owner->RequestConstructUnit(this, front.type);
     queue.erase(queue.begin());
     // A unit made leaves the count as its owner hears of it; an item that
     // made none leaves it here.
-    if (owner->units_built == madeBefore) owner->queued_units -= 1;
+    if (owner->owned_objects.size() == ownedBefore) RTSPlayer::AddToCount(owner->queued_units, -1);
     if (queue.empty()) paused = false;
 }

@@ -48,6 +48,12 @@ RTSGameObject::RTSGameObject(DirectSoundManager* sound, int objectType, RTSGameO
     if (id == 0) id = NextObjectID++;
 }
 
+void RTSGameObject::KeepIdUnused(unsigned int usedId) {
+    // The last id itself is held: the counter then stays above every id
+    // but that one.
+    if (usedId >= NextObjectID) NextObjectID = usedId == UINT_MAX ? UINT_MAX : usedId + 1;
+}
+
 RTSGameObject::RTSGameObject(DirectSoundManager* sound, RTSGameObjectManager* owner)
     : RTSGameObject(sound, owner, 0, -1, 0) {}
 
@@ -101,10 +107,7 @@ void RTSGameObject::ReadFromXMLFile(TiXmlNode* node) {
         SavedElement(node, "RTSGameObject", "This is not an RTSGameObject Node", "This is not an RTSGameObject Element");
 
     ReadSavedId(element, "id", &id);
-    // Later objects never take an id that a saved game used. Read ids stay
-    // below the last one, so holding the counter there keeps it above them.
-    NextObjectID = std::max(id, NextObjectID);
-    if (NextObjectID != UINT_MAX) ++NextObjectID;
+    KeepIdUnused(id);
 
     int flag = ready ? 1 : 0;
     element->QueryIntAttribute("ready", &flag);

@@ -80,6 +80,9 @@ public:
 
     // Ids of new objects; 0 is never an object's id.
     static unsigned int NextObjectID;
+    // Raises NextObjectID above an id that a saved game used, whether or not
+    // an object of it was read, so that no later object takes it.
+    static void KeepIdUnused(unsigned int usedId);
 
     unsigned int id;
     int player;

@@ -11,6 +11,7 @@
 #include "world/TypeInfo.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -116,7 +117,11 @@ void RTSPlayer::ReadFromXMLFile(TiXmlNode* node) {
         } else if (std::strcmp(kind, "GameObject") == 0) {
             unsigned int id = 0;
             ReadSavedId(child, "id", &id);
-            if (id != 0) owned_objects.insert(id);
+            if (id == 0) continue;
+            owned_objects.insert(id);
+            // An id that names no object must not become a later object's,
+            // or this player would own another's unit.
+            RTSGameObject::KeepIdUnused(id);
         } else if (std::strcmp(kind, "RTSSquadron") == 0) {
             auto* squadron = new RTSSquadron(child, manager, this);
             if (!squadrons.emplace(squadron->id, squadron).second) {
@@ -126,8 +131,13 @@ void RTSPlayer::ReadFromXMLFile(TiXmlNode* node) {
             }
         }
     }
-    // A new squadron must not take the id of one read.
-    if (!squadrons.empty()) next_squadron_id = std::max(next_squadron_id, squadrons.rbegin()->first + 1);
+    // A new squadron must not take the id of one read; at the top of the
+    // range NewSquadron looks for a free id instead.
+    if (!squadrons.empty() && squadrons.rbegin()->first < INT_MAX)
+        next_squadron_id = std::max(next_squadron_id, squadrons.rbegin()->first + 1);
+    // Squadron ids start at 1: a unit's -1 means none, and the interface
+    // names new squadrons after the counter.
+    next_squadron_id = std::max(next_squadron_id, 1);
 }
 
 void RTSPlayer::Think(unsigned long) {}
@@ -140,7 +150,7 @@ void RTSPlayer::NotifyGameObjectDestroyed(RTSGameObject* object) {
     if (auto* unit = dynamic_cast<RTSUnit*>(object)) {
         if (RTSSquadron* squadron = GetSquadron(unit->GetSquadron())) squadron->RemoveUnit(unit);
     } else if (auto* building = dynamic_cast<RTSBuilding*>(object)) {
-        queued_units -= static_cast<int>(building->queue.size());
+        AddToCount(queued_units, -static_cast<long long>(building->queue.size()));
     }
 }
 
@@ -152,10 +162,14 @@ void RTSPlayer::NotifyOwnGameObjectCreated(RTSGameObject* object) {
     // A building raises the limit from the moment it is placed.
     max_resource += static_cast<float>(info->resource_storage);
     // A unit has left a production queue.
-    if (!info->is_building) queued_units -= 1;
+    if (!info->is_building) AddToCount(queued_units, -1);
 }
 
 void RTSPlayer::NotifyBuildComplete(RTSBuilding*) {}
+
+void RTSPlayer::AddToCount(int& count, long long change) {
+    count = static_cast<int>(std::clamp<long long>(count + change, INT_MIN, INT_MAX));
+}
 
 bool RTSPlayer::OwnsObject(const RTSGameObject* object) const {
     return object && owned_objects.count(object->id) != 0;
@@ -168,8 +182,14 @@ RTSSquadron* RTSPlayer::GetSquadron(int id) const {
 
 RTSSquadron* RTSPlayer::NewSquadron(const char* squadronName) {
     auto* squadron = new RTSSquadron(squadronName, Manager(), this);
-    while (squadrons.count(next_squadron_id)) ++next_squadron_id;
-    squadron->id = next_squadron_id++;
+    // Squadron ids are 1 and up (a unit's -1 means none); one read from a
+    // saved game may sit at the top of the range, after which the count
+    // starts again at 1.
+    auto after = [](int squadronId) { return squadronId >= 1 && squadronId < INT_MAX ? squadronId + 1 : 1; };
+    if (next_squadron_id < 1) next_squadron_id = 1;
+    while (squadrons.count(next_squadron_id)) next_squadron_id = after(next_squadron_id);
+    squadron->id = next_squadron_id;
+    next_squadron_id = after(next_squadron_id);
     squadrons.emplace(squadron->id, squadron);
     return squadron;
 }

@@ -52,6 +52,9 @@ public:
     virtual void NotifyBuildComplete(RTSBuilding* building);
 
     bool OwnsObject(const RTSGameObject* object) const;
+    // Adds to a count or statistic; one read from a saved game may stand at
+    // either end of the range, where it then stays.
+    static void AddToCount(int& count, long long change);
     // Null when the player has no squadron of that id.
     RTSSquadron* GetSquadron(int id) const;
     // A new empty squadron under the next free squadron id, filed.

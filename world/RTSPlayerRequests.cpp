@@ -70,7 +70,7 @@ bool RTSPlayer::RequestBeginBuild(int type, int x, int y, int facing) {
     building->SetPos(static_cast<float>(2 * x + w) * 0.5f, static_cast<float>(2 * y + h) * 0.5f, 0.0f);
     level->AddObject(building);
     NotifyOwnGameObjectCreated(building);
-    buildings_built += 1;
+    AddToCount(buildings_built, 1);
     return true;
 }
 
@@ -79,7 +79,7 @@ bool RTSPlayer::AddToQueue(RTSBuilding* building, int type) {
     if (!info || static_cast<int>(building->queue.size()) >= RTSBuilding::m_MaxQueueLength) return false;
     if (!info->constructible.count(type)) return false;
     building->queue.push_back(RTSBuilding::QueueItem{type, 0});
-    queued_units += 1;
+    AddToCount(queued_units, 1);
     return true;
 }
 
@@ -130,7 +130,7 @@ void RTSPlayer::RequestConstructUnit(RTSBuilding* building, int type) {
     unit->SetPos(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, 0.0f);
     level->AddObject(unit);
     NotifyOwnGameObjectCreated(unit);
-    units_built += 1;
+    AddToCount(units_built, 1);
 }
 
 bool RTSPlayer::RequestResource(float amount) {

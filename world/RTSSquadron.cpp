@@ -1,6 +1,7 @@
 #include "world/RTSSquadron.h"
 
 #include "engine/Logger.h"
+#include "world/RTSGameObject.h"
 #include "world/RTSGameObjectManager.h"
 #include "world/RTSPlayer.h"
 #include "world/RTSUnit.h"
@@ -118,5 +119,7 @@ void RTSSquadron::ReadFromXMLFile(TiXmlNode* node) {
             continue;
         }
         members.insert(unitId);
+        // A member that names no unit must not become a later unit's.
+        RTSGameObject::KeepIdUnused(unitId);
     }
 }

@@ -21,6 +21,12 @@ protected:
     void Tick(int n = 1) {
         for (int i = 0; i < n; ++i) level->LowFrequencyUpdate();
     }
+    // Objects read from a saved game's object-manager element.
+    void ReadObjects(const char* xml) {
+        TiXmlDocument doc;
+        doc.Parse(xml);
+        manager->ReadFromXMLFile(doc.RootElement());
+    }
     // A one-tile building of the other player, standing in the way.
     void Block(int x, int y) { ASSERT_NE(Built(blue, "Shed", x, y), nullptr) << x << "," << y; }
     // A finished factory, with the finished HQ it needs out of the way.
@@ -408,9 +414,7 @@ TEST_F(BuildingTest, AFacingReadOutOfRangeIsTakenAsQuarterTurnsSoTheQueueStillPr
         "<Queue><QueueItem type=\"Walker\" health=\"40\" /></Queue>"
         "<RTSGameObject id=\"50\" ready=\"1\" player=\"0\" health=\"100\" type=\"HQ\">"
         "<Area X1=\"10\" X2=\"12\" Y1=\"10\" Y2=\"12\" /></RTSGameObject></RTSBuilding></RTSGameObjectManager>";
-    TiXmlDocument doc;
-    doc.Parse(xml);
-    manager->ReadFromXMLFile(doc.RootElement());
+    ReadObjects(xml);
     RTSBuilding* hq = manager->GetBuilding(50);
     ASSERT_NE(hq, nullptr);
     EXPECT_EQ(hq->facing_direction, 1);
@@ -432,9 +436,7 @@ TEST_F(BuildingTest, AMineReadWithLessThanNoTilesYieldsNothingRatherThanDraining
         "<RTSGameObjectManager><RTSMine num_resource_tiles=\"-50\"><RTSBuilding hpbuilt=\"50\">"
         "<RTSGameObject id=\"60\" ready=\"1\" player=\"0\" health=\"50\" type=\"Mine\">"
         "<Area X1=\"4\" X2=\"5\" Y1=\"24\" Y2=\"25\" /></RTSGameObject></RTSBuilding></RTSMine></RTSGameObjectManager>";
-    TiXmlDocument doc;
-    doc.Parse(xml);
-    manager->ReadFromXMLFile(doc.RootElement());
+    ReadObjects(xml);
     auto* mine = dynamic_cast<RTSMine*>(manager->GetObject(60));
     ASSERT_NE(mine, nullptr);
     EXPECT_EQ(mine->num_resource_tiles, 0) << "not recounted, but never below none";
@@ -443,6 +445,44 @@ TEST_F(BuildingTest, AMineReadWithLessThanNoTilesYieldsNothingRatherThanDraining
     Tick(3);
     EXPECT_FLOAT_EQ(red->resource, 500.0f);
     EXPECT_FLOAT_EQ(red->total_resource, 0.0f);
+}
+
+TEST_F(BuildingTest, ABuildingReadWithHealthAtTheTopOfTheRangeGrowsToItsHpRatherThanDying) {
+    const char* xml =
+        "<RTSGameObjectManager><RTSBuilding hpbuilt=\"0\">"
+        "<RTSGameObject id=\"70\" player=\"0\" health=\"2147483647\" type=\"Shed\">"
+        "<Area X1=\"4\" X2=\"5\" Y1=\"10\" Y2=\"11\" /></RTSGameObject></RTSBuilding></RTSGameObjectManager>";
+    ReadObjects(xml);
+    RTSBuilding* shed = manager->GetBuilding(70);
+    ASSERT_NE(shed, nullptr);
+    red->owned_objects.insert(70);
+    Tick();
+    level->Update(0.02f);
+    ASSERT_EQ(manager->GetBuilding(70), shed) << "it still stands";
+    EXPECT_GT(shed->hpbuilt, 0);
+    EXPECT_EQ(shed->health, shed->GetTypeInfo()->hp);
+}
+
+TEST_F(BuildingTest, CountsReadAtTheEndsOfTheRangeStayThereAsBuildingsAndUnitsAreMade) {
+    red->buildings_built = INT_MAX;
+    red->units_built = INT_MAX;
+    red->queued_units = INT_MAX;
+    RTSBuilding* hq = Built(red, "HQ", 10, 10);
+    ASSERT_NE(hq, nullptr);
+    EXPECT_EQ(red->buildings_built, INT_MAX);
+    ASSERT_TRUE(red->AddToQueue(hq, Type("Walker")));
+    EXPECT_EQ(red->queued_units, INT_MAX);
+    hq->queue.front().progress = 40;
+    Tick();
+    ASSERT_EQ(red->GetNumUnits(), 1);
+    EXPECT_EQ(red->units_built, INT_MAX);
+    EXPECT_EQ(red->queued_units, INT_MAX - 1) << "the unit made leaves the count once";
+
+    // A lost building takes its queue off the count, which stays at the bottom.
+    hq->queue.assign(2, RTSBuilding::QueueItem{Type("Walker"), 0});
+    red->queued_units = INT_MIN;
+    level->NotifyGameObjectDestroyed(hq);
+    EXPECT_EQ(red->queued_units, INT_MIN);
 }
 
 }  // namespace

@@ -197,6 +197,11 @@ TEST_F(ProjectileTest, EachEffectOfTheWorldStartsAtItsScale) {
     Place("Dummy", 10, 10)->SetHealth(0);
     Place("Depot", 20, 20)->SetHealth(0);
     Place("Bomber", 40, 40)->SelfDestruct();
+    // A blast of nothing still shows: its radius is the least, sqrt(0.5).
+    TypeInfo* dummy = manager->GetInfo(manager->GetType("Dummy"));
+    dummy->self_destruct = true;
+    dummy->self_destruct_damage = 0;
+    Place("Dummy", 60, 60)->SelfDestruct();
     Launch(D3DXVECTOR3(50.5f, 50.5f, -3.0f), D3DXVECTOR3(0.1f, 0, 0));
     level->Update(0.02f);  // every effect has now been stepped once
 
@@ -209,6 +214,8 @@ TEST_F(ProjectileTest, EachEffectOfTheWorldStartsAtItsScale) {
         {"a 1 x 1 unit's death", 10.5f, {0.5f}},
         {"a 2 x 2 building's death", 21.0f, {1.0f}},
         {"a self-destruction: the death and half the blast of 400", 40.5f, {0.5f, 1.0f}},
+        {"a self-destruction without damage: the death and half the least blast", 60.5f,
+         {0.5f * std::sqrt(0.5f), 0.5f}},
         {"a shot's trail", 50.5f, {0.5f}},
     };
     for (const auto& c : cases) {

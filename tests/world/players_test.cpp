@@ -236,6 +236,8 @@ TEST_F(PlayersTest, ADeathReachesEveryPlayerOnceAndOnlyTheOwnerForgetsIt) {
     EXPECT_EQ(grey->heard, green->heard) << "every player hears, owner or not";
     EXPECT_FALSE(green->owned_objects.count(unitId));
     EXPECT_FALSE(green->owned_objects.count(hqId));
+    EXPECT_EQ(green->buildings_destroyed + green->units_destroyed + grey->buildings_destroyed + grey->units_destroyed, 0)
+        << "the statistics of losses are only kept for the saved game";
     EXPECT_TRUE(squadron->members.empty()) << "the dead member leaves its squadron";
     EXPECT_EQ(green->GetSquadron(squadron->id), squadron) << "the squadron stays";
     EXPECT_FLOAT_EQ(grey->max_resource, greyLimit);
@@ -330,6 +332,49 @@ TEST_F(PlayersTest, ABrokenPlayerElementIsRefusedOrReadSafely) {
     RTSSquadron* fresh = read->NewSquadron("D");
     EXPECT_EQ(fresh->id, 6);
     EXPECT_EQ(read->GetSquadron(5)->name, "A");
+}
+
+TEST_F(PlayersTest, SquadronIdsReadAtTheEndsOfTheRangeLeaveNewSquadronsAFreeIdOfOneOrMore) {
+    const struct {
+        const char* what;
+        std::string xml;
+    } cases[] = {
+        {"the top id", "<RTSHumanPlayer><RTSPlayer next_squadron_id=\"2147483647\">"
+                       "<RTSSquadron name=\"Top\" id=\"2147483647\" /><RTSSquadron name=\"One\" id=\"1\" />"
+                       "</RTSPlayer></RTSHumanPlayer>"},
+        {"a next id of none", "<RTSHumanPlayer><RTSPlayer next_squadron_id=\"-1\" /></RTSHumanPlayer>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RTSHumanPlayer* read = ReadPlayer<RTSHumanPlayer>(c.xml);
+        EXPECT_GE(read->next_squadron_id, 1) << "as read";
+        const size_t before = read->squadrons.size();
+        RTSSquadron* first = read->NewSquadron("New 1");
+        RTSSquadron* second = read->NewSquadron("New 2");
+        EXPECT_EQ(read->squadrons.size(), before + 2) << "both filed";
+        for (RTSSquadron* made : {first, second}) {
+            EXPECT_GE(made->id, 1) << "a unit's squadron -1 means none";
+            EXPECT_EQ(read->GetSquadron(made->id), made);
+        }
+        EXPECT_NE(first->id, second->id);
+        EXPECT_GE(read->next_squadron_id, 1);
+    }
+}
+
+TEST_F(PlayersTest, IdsReadThatNameNoObjectAreNeverGivenToALaterOne) {
+    // Owned and member ids of a saved game whose objects are gone: new
+    // objects of another player must not fall to this one or its squadron.
+    RTSHumanPlayer* read = ReadPlayer<RTSHumanPlayer>(
+        "<RTSHumanPlayer><RTSPlayer side=\"1\"><GameObject id=\"30\" />"
+        "<RTSSquadron name=\"S\" id=\"1\"><Squadron_Unit id=\"31\" /></RTSSquadron></RTSPlayer></RTSHumanPlayer>");
+    std::vector<RTSUnit*> made;
+    for (int i = 0; i < 32; ++i) made.push_back(Unit(blue, "Walker", i % 16, 20 + i / 16));
+    for (RTSUnit* unit : made) {
+        ASSERT_NE(unit, nullptr);
+        EXPECT_FALSE(read->OwnsObject(unit)) << unit->id;
+        EXPECT_FALSE(read->GetSquadron(1)->ContainsUnit(unit)) << unit->id;
+    }
+    EXPECT_EQ(read->GetNumUnits(), 0);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "platform/crt.h"
 #include "platform/win32.h"
 #include "world/RTSGameLevel.h"
+#include "world/RTSGameObject.h"
+#include "world/SavedElement.h"
 
 #include <tinyxml.h>
 
@@ -24,7 +26,7 @@ std::string ChildPath(const TiXmlNode* node, const char* name) {
 void AppendIds(TiXmlElement* element, const char* name, const std::set<unsigned int>& ids) {
     for (unsigned int id : ids) {
         auto* child = new TiXmlElement(name);
-        child->SetAttribute("id", static_cast<int>(id));
+        WriteSavedId(child, "id", id);
         element->LinkEndChild(child);
     }
 }
@@ -135,9 +137,15 @@ void RTSAIPlayerBase::ReadFromXMLFile(TiXmlNode* node) {
     for (TiXmlElement* child = node->FirstChildElement(); child; child = child->NextSiblingElement()) {
         const bool idle = std::strcmp(child->Value(), "IdleUnit") == 0;
         if (!idle && std::strcmp(child->Value(), "AttackUnit") != 0) continue;
-        int id;
-        if (child->QueryIntAttribute("id", &id) == TIXML_SUCCESS && id >= 0)
-            (idle ? idleUnits : attackUnits).insert(static_cast<unsigned int>(id));
+        // Ids as every object id is written; a negative one is none.
+        unsigned int id = 0;
+        ReadSavedId(child, "id", &id);
+        if (id == 0) continue;
+        (idle ? idleUnits : attackUnits).insert(id);
+        // One that names no unit must not become a later unit's.
+        RTSGameObject::KeepIdUnused(id);
     }
-    if (TiXmlNode* player = node->FirstChild("RTSPlayer")) RTSPlayer::ReadFromXMLFile(player);
+    // Without an "RTSPlayer" child the base reader is given null, which it
+    // refuses as a node of another name.
+    RTSPlayer::ReadFromXMLFile(node->FirstChild("RTSPlayer"));
 }

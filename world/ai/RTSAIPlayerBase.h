@@ -34,8 +34,9 @@ public:
 
     // From a saved game (the level's way): reads the node, loads the two
     // files and sets the action clock. Throws a constant text for a node of
-    // another name or without a start point, and the string "Error Loading AI
-    // script files" when a file cannot be read.
+    // another name, without a start point or without its "RTSPlayer" part,
+    // and the string "Error Loading AI script files" when a file cannot be
+    // read.
     RTSAIPlayerBase(RTSGameLevel* level, TiXmlNode* node);
     // A new opponent of the side, placed on a free dry area of the map; throws
     // the same string when a file cannot be read or the map has no such area.

@@ -54,6 +54,20 @@ TEST_F(AIPlayerTest, AnOpponentMidMatchWritesReadsAndWritesTheSameElement) {
     EXPECT_STREQ(e->FirstChildElement("AI_cfg")->Attribute("path"), "ai\\config.xml");
 }
 
+TEST_F(AIPlayerTest, UnitIdsBeyondTheSignedRangeAreWrittenAndReadAsTheyAre) {
+    MakePlayers();
+    ai->idleUnits = {7, 3000000000u};
+    ai->attackUnits = {4294967294u};
+    const std::string written = Printed(ai);
+    EXPECT_NE(written.find("id=\"3000000000\""), std::string::npos);
+    TiXmlDocument doc;
+    doc.Parse(written.c_str());
+    RTSAIPlayerBase copy(level.get(), doc.RootElement());
+    EXPECT_EQ(copy.idleUnits, ai->idleUnits);
+    EXPECT_EQ(copy.attackUnits, ai->attackUnits);
+    EXPECT_GT(RTSGameObject::NextObjectID, 3000000000u) << "no later unit takes a saved id";
+}
+
 TEST_F(AIPlayerTest, ReadingFailsWithTheElementsTextOrTheLoadersString) {
     MakePlayers();
     struct Case {
@@ -76,6 +90,9 @@ TEST_F(AIPlayerTest, ReadingFailsWithTheElementsTextOrTheLoadersString) {
         {OpponentElement(1, 1, "", "..\\ai\\script.xml"), nullptr, true,
          "RTSAIPlayerBase::LoadGoals : ERROR. Cannot load '..\\ai\\script.xml'"},
         {OpponentElement(1, 1, "", (folder.path / "ai" / "script.xml").string()), nullptr, true, nullptr},
+        {"<RTSAIPlayerBase><start_point X=\"1\" Y=\"1\" /><AI_cfg path=\"ai\\config.xml\" />"
+         "<AI_script path=\"ai\\script.xml\" /></RTSAIPlayerBase>",
+         "This is not an RTSPlayer Node", false, nullptr},
     };
     folder.Write("ai/rules-only.xml", "<Tessarandel_Game_Rules />");
     for (const Case& c : cases) {

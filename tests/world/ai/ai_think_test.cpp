@@ -294,22 +294,24 @@ TEST_F(AIPlayerTest, NoticesKeepTheIdleAndAttackingUnitsAndALostBuildingRestarts
 }
 
 TEST_F(AIPlayerTest, IdsThatNameNoUnitOfItsOwnAreForgottenBeforeTheyAreUsed) {
-    // 5000 names nothing; the HQ will take id 1, a building and no unit, and
-    // the first player's unit id 2.
+    // 5000 names nothing; later ids are kept from the ids read, so the ids
+    // of a building and of the first player's unit are added by hand.
     MakePlayers(40, 40,
-                R"(<IdleUnit id="5000" /><IdleUnit id="1" /><IdleUnit id="2" /><IdleUnit id="-3" />)"
+                R"(<IdleUnit id="5000" /><IdleUnit id="-3" /><IdleUnit id="0" />)"
                 R"(<AttackUnit id="4000" />)");
-    EXPECT_EQ(ai->idleUnits, (std::set<unsigned int>{1, 2, 5000}));
-    Build(ai, "AI HQ", 40, 40);
+    EXPECT_EQ(ai->idleUnits, (std::set<unsigned int>{5000}));
+    RTSBuilding* hq = Build(ai, "AI HQ", 40, 40);
     RTSUnit* theirs = Unit(human, "AI Grunt", 6, 9);
-    ASSERT_EQ(theirs->id, 2u);
+    ASSERT_TRUE(hq && theirs);
+    EXPECT_GT(hq->id, 5000u);
+    ai->idleUnits.insert({hq->id, theirs->id});
     Build(human, "Base", 5, 5);
     for (int i = 0; i < 5; ++i) Unit(ai, "AI Grunt", 30 + i, 30);
     ai->rules[0].condition.number = 1;
     ai->Think(1);
-    for (const char* id : {"5000", "1", "2", "4000"})
-        EXPECT_TRUE(
-            log.Has(std::string("RTSAIPlayerBase::Think : id ") + id + " names no unit of this player; forgotten"));
+    for (unsigned int id : {5000u, hq->id, theirs->id, 4000u})
+        EXPECT_TRUE(log.Has("RTSAIPlayerBase::Think : id " + std::to_string(id) +
+                            " names no unit of this player; forgotten"));
     EXPECT_EQ(ai->attackUnits.size(), 3u);
     EXPECT_EQ(ai->idleUnits.size(), 2u);
     for (unsigned int id : ai->attackUnits) EXPECT_TRUE(ai->OwnsObject(manager()->GetUnit(id)));
