@@ -1,4 +1,5 @@
 #include "game/GameShell.h"
+#include "game/GameStateInGame.h"
 #include "game/GameStateIntroScreen.h"
 #include "game/GameStateLoadingScreen.h"
 #include "game/ModeSelectionDialog.h"
@@ -117,7 +118,8 @@ bool NextGameStage(int current, bool proceed, GAMESTAGE* next) {
 GameState* CreateStateForStage(GAMESTAGE stage) {
     switch (stage) {
     case GS_INTRO: return new GameStateIntroScreen(keys, d3d, PRS, SoundManager, DShow);
-    default: return nullptr;  // the menu, campaign and mission states are not in the game yet
+    case GS_INGAME: return new GameStateInGame(keys, d3d, PRS, SoundManager, DShow, F);
+    default: return nullptr;  // the menu and campaign states are not in the game yet
     }
 }
 
