@@ -1,4 +1,5 @@
 #include "game/GameShell.h"
+#include "game/GameStateMainMenu.h"
 #include "tests/game/ShellTestSupport.h"
 
 #include "audio/DirectShow.h"
@@ -39,8 +40,10 @@ void ExpectClosedCleanly(const std::vector<std::string>& lines) {
 }
 
 // Runs the game's executable in the working directory with a headless
-// environment; its exit code, or -1 when it did not end in time.
-int RunExecutable(const std::vector<std::string>& arguments, int timeoutSeconds) {
+// environment; its exit code, or -1 when it did not end in time. With
+// stopAfterSeconds it is asked to end (SIGTERM, which quits as the window's
+// destruction does) once that long has passed.
+int RunExecutable(const std::vector<std::string>& arguments, int timeoutSeconds, double stopAfterSeconds = 0.0) {
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;
@@ -64,9 +67,16 @@ int RunExecutable(const std::vector<std::string>& arguments, int timeoutSeconds)
 
     pid_t pid;
     if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -2;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    const auto started = std::chrono::steady_clock::now();
+    auto deadline = started + std::chrono::seconds(timeoutSeconds);
+    bool stopSent = false;
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (stopAfterSeconds > 0.0 && !stopSent &&
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() > stopAfterSeconds) {
+            kill(pid, SIGTERM);
+            stopSent = true;
+        }
         if (std::chrono::steady_clock::now() > deadline) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
@@ -77,11 +87,13 @@ int RunExecutable(const std::vector<std::string>& arguments, int timeoutSeconds)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
 }
 
-TEST(RunGameTest, ExecutableShowsTheIntroAndShutsDownCleanly) {
+// The menu waits for the player; asked to end from outside once it is up,
+// the program shuts down as after "Exit game".
+TEST(RunGameTest, ExecutableShowsTheIntroThenTheMainMenuAndShutsDownCleanly) {
     ScopedGameFolder folder;
     folder.WriteFile("ScreenMode.ini", kWindowedMode);
     auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(RunExecutable({}, 120), 0);
+    EXPECT_EQ(RunExecutable({}, 120, 8.0), 0);
     auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_GE(seconds, 2.0) << "the intro lasts two seconds";
 
@@ -102,8 +114,9 @@ TEST(RunGameTest, ExecutableShowsTheIntroAndShutsDownCleanly) {
                                   "PrimitiveRenderStack::LoadTextures : loaded 'data\\artwork\\font1.dds'",
                                   "DirectShow::Initialise : DirectShow initialised successfully",
                                   "DirectShow::PrepareTrack : rendered 'data\\music\\overture.mus'",
-                                  "WinMain : no state follows game stage 1, closing",
                                   "GameStateIntroScreen::DestroyObjects()",
+                                  "GUIManager::Register : item registered",
+                                  "GUIManager::~GUIManager :  1 items registered",
                                   "GameStateLoadingScreen::DestroyObjects()",
                                   "FPSCounter::~FPSCounter()",
                                   "\tRan for ",
@@ -115,12 +128,13 @@ TEST(RunGameTest, ExecutableShowsTheIntroAndShutsDownCleanly) {
 }
 
 // The whole program in this process, with the dialog's answer and a clock
-// that runs fast so the intro passes in a moment.
+// that runs fast so the intro passes in a moment. Once the main menu takes
+// the mouse, a click on "Exit game" ends the run.
 class InProcessGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::testing::SetModeDialogAnswer(false, 0, false, false);
-        platform::testing::SetTickSource([this] { return tick += 50; });
+        platform::testing::SetTickSource([this] { return Tick(); });
         platform::testing::TakeMessageBoxTexts();
     }
     void TearDown() override {
@@ -129,7 +143,23 @@ protected:
         platform::testing::SetDirect3DCreateFails(false);
         platform::testing::ResetAdapters();
     }
+    // The frames ask the clock for the time: the menu is looked at there.
+    DWORD Tick() {
+        auto* menu = dynamic_cast<GameStateMainMenu*>(CurrentState);
+        if (menu && !exitClicked && menu->Status() == GameState::Running && menu->time >= 1.0f) {
+            RECT client{};
+            GetClientRect(d3d->GetMainWindow(), &client);
+            const int x = (client.right - client.left) / 2;
+            const int y = int((1.0f - 0.325f) * float(client.bottom - client.top));  // "Exit game"
+            platform::testing::InjectMouseButton(d3d->GetMainWindow(), 0, true, x, y);
+            platform::testing::InjectMouseButton(d3d->GetMainWindow(), 0, false, x, y);
+            exitClicked = true;
+        }
+        return tick += 50;
+    }
     int Run(const char* commandLine) {
+        exitClicked = false;
+        GameState::TheGameSession = GameSession{};  // one record per run, as in a real process
         std::string line = commandLine;
         return WinMain(nullptr, nullptr, line.data(), SW_SHOWNORMAL);
     }
@@ -142,6 +172,7 @@ protected:
 
     ScopedGameFolder folder;
     DWORD tick = 5000;
+    bool exitClicked = false;
 };
 
 TEST_F(InProcessGameTest, NoModeFileAndCancelEndsWithExitCodeZero) {
@@ -181,7 +212,7 @@ TEST_F(InProcessGameTest, StoredModeStartsWithoutTheDialog) {
     EXPECT_TRUE(DeviceWasMade());
     std::vector<std::string> lines = Log();
     ExpectLinesInOrder(lines, {"D3DClass::CreateDevice - D3D has now been fully initialised",
-                               "WinMain : no state follows game stage 1, closing", "D3DClass::~D3DClass"});
+                               "GUIManager::~GUIManager :  1 items registered", "D3DClass::~D3DClass"});
     ExpectClosedCleanly(lines);
     EXPECT_TRUE(platform::testing::TakeMessageBoxTexts().empty());
 }
@@ -230,7 +261,7 @@ TEST_F(InProcessGameTest, DialogChoiceStartsTheGameInThatMode) {
         std::vector<std::string> lines = Log();
         ExpectLinesInOrder(lines, {std::string("D3DClass::CreateDevice : About to set ") + c.deviceSize + ", F=22 Df=",
                                    "D3DClass::CreateDevice - D3D has now been fully initialised",
-                                   "WinMain : no state follows game stage 1, closing"});
+                                   "GUIManager::~GUIManager :  1 items registered"});
         size_t fsaa = 0;
         for (const std::string& line : lines)
             fsaa += line == "D3DClass::CreateDevice : FSAA available->enabling as requested";
@@ -261,7 +292,7 @@ TEST_F(InProcessGameTest, WindowIsSixHundredFortyByFiveTwelveWhenWindowed) {
     platform::testing::SetTickSource([&] {
         RECT client{};
         if (d3d && d3d->GetDevice(0) && GetClientRect(d3d->GetMainWindow(), &client)) seen.push_back(client);
-        return tick += 50;
+        return Tick();
     });
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));

@@ -69,6 +69,13 @@ ShellDisplay::~ShellDisplay() {
     platform::testing::SetRenderer(platform::testing::Renderer::Default);
 }
 
+void TakeThroughLoadSteps(GameState* state) {
+    state->LoadStart();
+    state->LoadContinue();
+    state->LoadComplete();
+    state->Begin();
+}
+
 std::vector<std::string> LogLines(const std::string& text) {
     std::vector<std::string> lines;
     size_t start = 0;

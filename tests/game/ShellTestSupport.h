@@ -62,5 +62,9 @@ private:
     bool ready = false;
 };
 
+// LoadStart, LoadContinue, LoadComplete and Begin, as the loader thread and
+// the main loop take a state through them.
+void TakeThroughLoadSteps(GameState* state);
+
 // The log's lines (it is written in its HTML form, each line ending "<br>").
 std::vector<std::string> LogLines(const std::string& text);
