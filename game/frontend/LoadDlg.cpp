@@ -90,7 +90,7 @@ bool LoadDlg::OnLoad() {
     // changed since, and a file the next state cannot take would end the run.
     if (!platform::OpenDataFile(path.c_str(), "rb")) {
         Logger::OutputLineF("LoadDlg::OnLoad : ERROR '%s' is no longer there", path.c_str());
-    } else if (!frontend::ReadSavedGameDetails(path).loadable) {
+    } else if (!frontend::ReadSavedGameFile(path).loadable) {
         Logger::OutputLineF("LoadDlg::OnLoad : ERROR '%s' is not a saved game that can be loaded", path.c_str());
     } else {
         menu->LoadSaveGame(fileName.c_str());

@@ -40,7 +40,7 @@ SavedGameDetails ReadSavedGameDetails(const TiXmlDocument& doc) {
     return details;
 }
 
-SavedGameDetails ReadSavedGameDetails(const std::string& gamePath) {
+SavedGameDetails ReadSavedGameFile(const std::string& gamePath) {
     TiXmlDocument doc;
     if (!LoadGameXml(doc, gamePath)) return SavedGameDetails{};
     return ReadSavedGameDetails(doc);
@@ -91,7 +91,7 @@ std::vector<SavedGameEntry> FindSavedGames() {
 std::string SavedGamePath(const std::string& fileName) { return "save\\" + fileName; }
 
 SavedGameRow DescribeSavedGame(const SavedGameEntry& entry) {
-    const SavedGameDetails details = ReadSavedGameDetails(SavedGamePath(entry.fileName));
+    const SavedGameDetails details = ReadSavedGameFile(SavedGamePath(entry.fileName));
     return {details.name, SavedGameDateText(entry.lastWrite), details.inGame ? "Game-Time:" : "Status:",
             details.value, details.loadable};
 }

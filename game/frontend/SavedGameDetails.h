@@ -27,7 +27,7 @@ struct SavedGameDetails {
     bool loadable = false;
 };
 SavedGameDetails ReadSavedGameDetails(const TiXmlDocument& doc);
-SavedGameDetails ReadSavedGameDetails(const std::string& gamePath);
+SavedGameDetails ReadSavedGameFile(const std::string& gamePath);
 
 // "Thursday 17 December 2026 at 09:05:03" in local time; "N/A" for a time
 // that has no date.

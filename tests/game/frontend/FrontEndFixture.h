@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <list>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -53,7 +55,8 @@ protected:
     }
 
     // Updates in steps of at most a tenth of a second until the state's time has run that long.
-    static void Run(GameState* state, float seconds) {
+    template <typename State>
+    static void Run(State* state, float seconds) {
         for (float left = seconds; left > 1e-6f; left -= 0.1f) state->Update(left < 0.1f ? left : 0.1f);
     }
 
@@ -113,7 +116,7 @@ protected:
     ShellDisplay display;
     LogCapture log;
     DirectShow* player = nullptr;
-    std::vector<std::unique_ptr<GameState>> states;
+    std::list<std::unique_ptr<GameState>> states;
     std::vector<uint32_t> pixels;
 };
 
