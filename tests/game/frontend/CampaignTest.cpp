@@ -137,9 +137,6 @@ protected:
         if (state->GUI->GetWindows().empty()) return nullptr;
         return dynamic_cast<MissionBriefDlg*>(state->GUI->GetWindows().front());
     }
-    void ClickOn(const GUIWindow* window) {
-        Click(window->screenX + window->screenWidth / 2, window->screenY + window->screenHeight / 2);
-    }
 };
 
 TEST_F(CampaignTest, ANewGameBriefsTheFirstMissionAndNamesItsStartFile) {

@@ -60,25 +60,8 @@ protected:
         for (float left = seconds; left > 1e-6f; left -= 0.1f) state->Update(left < 0.1f ? left : 0.1f);
     }
 
-    // A left click at a GUI point (y up), injected and dispatched to the window procedure.
-    void Click(float x, float y) {
-        Button(true, x, y);
-        Button(false, x, y);
-    }
-    void Button(bool down, float x, float y) {
-        HWND window = d3d->GetMainWindow();
-        RECT client{};
-        GetClientRect(window, &client);
-        const int px = int(x * float(client.right - client.left));
-        const int py = int((1.0f - y) * float(client.bottom - client.top));
-        platform::testing::InjectMouseButton(window, 0, down, px, py);
-        Dispatch();
-    }
-    static void Dispatch() {
-        platform::testing::PumpEvents();
-        MSG m;
-        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
-    }
+    static void Click(float x, float y) { InjectClick(x, y); }
+    static void ClickOn(const GUIWindow* window) { ClickCentreOf(window); }
 
     // Draws a frame as the main loop does and reads it back.
     void Draw() {

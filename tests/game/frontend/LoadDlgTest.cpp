@@ -150,9 +150,6 @@ protected:
         EXPECT_NE(dialog, nullptr);
         return dialog;
     }
-    void ClickOn(const GUIWindow* window) {
-        Click(window->screenX + window->screenWidth / 2, window->screenY + window->screenHeight / 2);
-    }
     bool Open(const LoadDlg* dialog) const {
         const auto& windows = menu->GUI->GetWindows();
         return std::find(windows.begin(), windows.end(), dialog) != windows.end();
