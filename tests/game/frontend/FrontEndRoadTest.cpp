@@ -1,0 +1,186 @@
+// The front end's road in one run of the real program in this process,
+// driven by clicks injected through the platform on a fast test clock:
+// intro, main menu, "Start new game", the first mission's briefing, the
+// mission (won as the debug chord wins it), the mission-over table and its
+// "Save", the second mission's briefing, back to the menu, the load dialog
+// listing the save written on the way, that save loaded into the briefing it
+// leads to, back to the menu and "Exit game", with the log closed and
+// nothing left alive. The screens are saved as pictures on the way.
+#include "engine/D3DClass.h"
+#include "game/GameShell.h"
+#include "game/GameStateCampaign.h"
+#include "game/GameStateInGame.h"
+#include "game/GameStateMainMenu.h"
+#include "game/frontend/LoadDlg.h"
+#include "game/frontend/MainMenuDlg.h"
+#include "game/frontend/MissionBriefDlg.h"
+#include "game/frontend/MissionOverDlg.h"
+#include "game/frontend/SavedGameDetailWnd.h"
+#include "gui/GUIButton.h"
+#include "gui/GUIManager.h"
+#include "gui/ScrollListWnd.h"
+#include "platform/testing.h"
+#include "tests/game/ShellTestSupport.h"
+#include "tests/support/PngFile.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::vector<unsigned char> kWindowedMode = {1, 0, 0, 0, 1, 0};
+
+class FrontEndRoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder.WriteFile("ScreenMode.ini", kWindowedMode);
+        GameState::TheGameSession = GameSession{};
+        platform::testing::SetTickSource([this] { return Tick(); });
+    }
+    void TearDown() override { platform::testing::SetTickSource(nullptr); }
+
+    // Each frame asks the clock for the time (and so does the event pump):
+    // the road is driven from here, one step at a time, each step waiting
+    // for the screen it acts on and leaving a few calls for its effect.
+    DWORD Tick() {
+        tick += 50;
+        if (++calls > kCallLimit) PostQuitMessage(0);  // lost on the road: end the run, the checks then fail
+        if (calls < quietUntil || !CurrentState || CurrentState == LoadState) return tick;
+        if (Step()) {
+            ++step;
+            quietUntil = calls + 10;
+        }
+        return tick;
+    }
+
+    template <typename State>
+    State* Shown(float fromTime) const {
+        auto* state = dynamic_cast<State*>(CurrentState);
+        return state && state->Status() == GameState::Running && state->time >= fromTime ? state : nullptr;
+    }
+    template <typename Window>
+    static Window* TopOf(GUIManager* gui) {
+        return gui->GetWindows().empty() ? nullptr : dynamic_cast<Window*>(gui->GetWindows().back());
+    }
+
+    // True when the step has acted.
+    bool Step() {
+        switch (step) {
+        case 0:
+        case 5:
+        case 9:
+            if (auto* menu = Shown<GameStateMainMenu>(1.0f)) {
+                auto* dialog = TopOf<MainMenuDlg>(menu->GUI);
+                if (step == 0) Picture("road-1-main-menu");
+                Click(step == 0 ? dialog->newGameButton : step == 5 ? dialog->loadButton : dialog->exitButton);
+                return true;
+            }
+            return false;
+        case 1:
+        case 4:
+        case 8:
+            if (auto* campaign = Shown<GameStateCampaign>(2.0f)) {
+                auto* brief = TopOf<MissionBriefDlg>(campaign->GUI);
+                if (!brief) return false;
+                briefed.push_back(brief->label->GetText());
+                Picture(step == 1 ? "road-2-first-briefing" : step == 4 ? "road-5-briefing-after-the-win"
+                                                                        : "road-8-briefing-of-the-loaded-save");
+                Click(step == 1 ? brief->beginButton : brief->cancelButton);
+                return true;
+            }
+            return false;
+        case 2:
+            if (auto* mission = Shown<GameStateInGame>(1.0f)) {
+                Picture("road-3-mission");
+                mission->MissionWon(true);  // what the chord W, I, N does
+                return true;
+            }
+            return false;
+        case 3:
+            if (auto* mission = dynamic_cast<GameStateInGame*>(CurrentState)) {
+                auto* over = TopOf<MissionOverDlg>(mission->GUI);
+                if (!over) return false;
+                Picture("road-4-mission-over");
+                Click(over->saveButton);
+                return true;
+            }
+            return false;
+        case 6:
+        case 7:
+            if (auto* menu = dynamic_cast<GameStateMainMenu*>(CurrentState)) {
+                auto* load = TopOf<LoadDlg>(menu->GUI);
+                if (!load) return false;
+                if (step == 7) {
+                    if (load->list->selectedId < 0) return false;
+                    // Drawn once with the row's details before Load is pressed.
+                    if (!selectionDrawn) {
+                        selectionDrawn = true;
+                        quietUntil = calls + 10;
+                        return false;
+                    }
+                    Picture("road-6-load-dialog");
+                    Click(load->loadButton);
+                    return true;
+                }
+                for (const auto& [id, row] : load->list->children) {
+                    auto* details = static_cast<SavedGameDetailWnd*>(row);
+                    rows.push_back(std::string(details->name->GetText()) + " | " + details->label->GetText() + " " +
+                                   details->value->GetText());
+                }
+                if (load->list->children.empty()) {
+                    Click(load->cancelButton);
+                    step = 8;  // on to the exit
+                    return true;
+                }
+                Click(load->list->children.begin()->second);
+                return true;
+            }
+            return false;
+        default: return false;
+        }
+    }
+
+    // A click at the window's centre, in the window's client pixels.
+    static void Click(const GUIWindow* window) {
+        HWND hwnd = d3d->GetMainWindow();
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        const int x = int((window->screenX + window->screenWidth / 2) * float(client.right - client.left));
+        const int y = int((1.0f - window->screenY - window->screenHeight / 2) * float(client.bottom - client.top));
+        platform::testing::InjectMouseButton(hwnd, 0, true, x, y);
+        platform::testing::InjectMouseButton(hwnd, 0, false, x, y);
+    }
+    // The last frame drawn.
+    static void Picture(const std::string& name) {
+        std::vector<uint32_t> pixels;
+        UINT w = 0, h = 0;
+        if (platform::testing::ReadBackBuffer(d3d->GetDevice(0), &pixels, &w, &h))
+            testsupport::SavePng(testsupport::ScreenshotPath(name), pixels, w, h);
+    }
+
+    static constexpr int kCallLimit = 40000;
+    ScopedGameFolder folder;
+    DWORD tick = 5000;
+    int calls = 0;
+    int quietUntil = 0;
+    int step = 0;
+    bool selectionDrawn = false;
+    std::vector<std::string> briefed;
+    std::vector<std::string> rows;
+};
+
+TEST_F(FrontEndRoadTest, FromTheIntroThroughAMissionAndALoadedSaveToExitGame) {
+    std::string line;
+    EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), SW_SHOWNORMAL), 0);
+    EXPECT_EQ(briefed, (std::vector<std::string>{"Mission 1: First Light", "Mission 2: Iron Fence",
+                                                 "Mission 2: Iron Fence"}));
+    EXPECT_EQ(rows, (std::vector<std::string>{"Mission 1: First Light | Status: completed"}));
+    EXPECT_EQ(step, 10) << "the road ended early";
+    EXPECT_LT(calls, kCallLimit);
+    const std::vector<std::string> log = LogLines(folder.ReadFile("Tessarandel Log.html"));
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[log.size() - 2], "MemLogger::Report - 0 elements stored");
+    EXPECT_EQ(log.back(), "*******************Closing log file...");
+    EXPECT_NE(folder.ReadFile("save/campaign.s_v").find("mission_status=\"completed\""), std::string::npos);
+}
+
+}  // namespace
