@@ -5,6 +5,7 @@
 #include "game/GameStateMainMenu.h"
 #include "game/frontend/LoadDlg.h"
 #include "game/frontend/MainMenuDlg.h"
+#include "gui/GUIButton.h"
 #include "gui/GUIManager.h"
 #include "tests/game/frontend/FrontEndFixture.h"
 
@@ -184,9 +185,28 @@ TEST_F(MainMenuTest, TheLoadDialogIsModalOverTheMenuUntilCancelled) {
     EXPECT_TRUE(menu->GUI->modal);
     delete menu->GUI->GetWindows().back();
     EXPECT_EQ(menu->GUI->captureWindow, nullptr);
-    Click(0.5f, kExitY);
+
+    // Not modal any more, a press makes the button the capture window; the
+    // dialog deleted meanwhile takes the capture with it.
+    InjectButton(true, 0.5f, kExitY);
+    auto* dialog = dynamic_cast<MainMenuDlg*>(menu->GUI->GetWindows().front());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(menu->GUI->captureWindow, static_cast<GUIWindow*>(dialog->exitButton));
+    InjectButton(false, 0.5f, kExitY);
     EXPECT_TRUE(GameState::TheGameSession.exitRequested);
     EXPECT_EQ(menu->Status(), GameState::Closing);
+    EXPECT_EQ(menu->GUI->captureWindow, nullptr);
+
+    GameState::TheGameSession.exitRequested = false;
+    menu->status = GameState::Running;
+    InjectButton(true, 0.5f, kExitY);
+    ASSERT_EQ(menu->GUI->captureWindow, static_cast<GUIWindow*>(dialog->exitButton));
+    delete dialog;
+    EXPECT_EQ(menu->GUI->captureWindow, nullptr);
+    EXPECT_FALSE(menu->GUI->modal);
+    EXPECT_TRUE(menu->GUI->GetWindows().empty());
+    InjectButton(false, 0.5f, kExitY);  // the release finds nobody
+    EXPECT_FALSE(GameState::TheGameSession.exitRequested);
 }
 
 }  // namespace
