@@ -2,6 +2,7 @@
 #include "engine/GameFont.h"
 
 #include "engine/D3DClass.h"
+#include "engine/RenderStateBlock.h"
 #include "platform/gdi.h"
 
 #include <algorithm>
@@ -265,8 +266,7 @@ long GameFont::DrawTextA(float x, float y, DWORD colour, const char* text, float
     device->SetVertexShader(FVF);
     device->SetPixelShader(0);
     device->SetStreamSource(0, vertexBuffer, VERTEX_SIZE);
-    states->PushRenderStateBlock(renderStates);
-    states->PushTextureStageStateBlock(textureStageStates);
+    RenderStateBlock block(states, renderStates, textureStageStates);
 
     const float startX = x;
     const float lineStep = LineHeight() * scaleY * unitY / textScale;
@@ -304,8 +304,5 @@ long GameFont::DrawTextA(float x, float y, DWORD colour, const char* text, float
         vertexBuffer->Unlock();
         if (used > 0) device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, used / 3);
     }
-
-    states->PopRenderStateBlock();
-    states->PopTextureStageStateBlock();
     return 0;
 }

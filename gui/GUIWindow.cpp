@@ -188,6 +188,7 @@ IDirect3DDevice8* GUIWindow::BeginDraw(const char* owner) {
 
 bool GUIWindow::DrawTriangles(IDirect3DDevice8* device, const char* owner, const GUI_VERTEX* vertices,
                               unsigned int vertexCount, const WORD* indices, unsigned int indexCount) {
+    if (vertexCount > GUIManager::m_VBSize || indexCount > GUIManager::m_IBSize) return false;
     IDirect3DVertexBuffer8* vb = manager->GetVertexBuffer();
     IDirect3DIndexBuffer8* ib = manager->GetIndexBuffer();
     BYTE* data = nullptr;

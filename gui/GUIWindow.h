@@ -60,6 +60,14 @@ public:
     // The child with exactly this id, or null.
     GUIWindow* GetChild(unsigned long id) const;
 
+    // Where a text block of the measured size (w, h) is drawn in the inner
+    // rectangle, and how much each axis is squeezed to fit it.
+    struct TextFit {
+        float x, y, scaleX, scaleY;
+    };
+    static TextFit FitText(float w, float h, float innerX, float innerY, float innerWidth, float innerHeight,
+                           int alignment);
+
     // The screen rectangle inset by the border when there is one, never negative.
     void GetInnerRect(float* innerX, float* innerY, float* innerWidth, float* innerHeight) const;
 
@@ -91,18 +99,10 @@ protected:
     // setting them, under the caller's name; null when it cannot draw.
     IDirect3DDevice8* BeginDraw(const char* owner);
     // Fills the first vertices and indices of the manager's buffers with
-    // discard and draws them as a triangle list; false (logged) on a lock failure.
+    // discard and draws them as a triangle list; false (logged) on a lock
+    // failure, and false for more than the buffers hold.
     bool DrawTriangles(IDirect3DDevice8* device, const char* owner, const GUI_VERTEX* vertices,
                        unsigned int vertexCount, const WORD* indices, unsigned int indexCount);
-
-public:
-    // Where a text block of the measured size (w, h) is drawn in the inner
-    // rectangle, and how much each axis is squeezed to fit it.
-    struct TextFit {
-        float x, y, scaleX, scaleY;
-    };
-    static TextFit FitText(float w, float h, float innerX, float innerY, float innerWidth, float innerHeight,
-                           int alignment);
 
 private:
     bool RenderText();

@@ -147,20 +147,24 @@ public:
 };
 
 TEST_F(DialogTest, AButtonMayDeleteItsDialogWithItsClick) {
-    bool closed = false;
-    auto* dialog = new ClosingDialog(manager.get(), &closed);
-    Place(dialog, 0, 0, 1, 1);
-    auto* button = new GUIButton(manager.get());
-    Place(button, 0.25f, 0.25f, 0.5f, 0.5f);
-    dialog->AttachChild(1, button);
-    manager->Register(dialog);
-    manager->captureWindow = dialog;
-    manager->modal = true;
-    EXPECT_TRUE(Click(0.5f, 0.5f));
-    EXPECT_TRUE(closed);
-    EXPECT_TRUE(manager->GetWindows().empty());
-    EXPECT_EQ(manager->captureWindow, nullptr);
-    EXPECT_FALSE(manager->modal);
+    for (bool modal : {true, false}) {
+        SCOPED_TRACE(modal ? "modal" : "not modal");
+        bool closed = false;
+        auto* dialog = new ClosingDialog(manager.get(), &closed);
+        Place(dialog, 0, 0, 1, 1);
+        auto* button = new GUIButton(manager.get());
+        Place(button, 0.25f, 0.25f, 0.5f, 0.5f);
+        dialog->AttachChild(1, button);
+        manager->Register(dialog);
+        manager->captureWindow = modal ? dialog : nullptr;
+        manager->modal = modal;
+        // Not modal, the button holds the capture when it deletes itself with its dialog.
+        EXPECT_TRUE(Click(0.5f, 0.5f));
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(manager->GetWindows().empty());
+        EXPECT_EQ(manager->captureWindow, nullptr);
+        EXPECT_FALSE(manager->modal);
+    }
 }
 
 TEST_F(DialogTest, AMessageBoxsTextWindowAndButtonAreLaidOutInside) {
