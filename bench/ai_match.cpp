@@ -1,10 +1,10 @@
 // A headless match from the data set's starting position on the large map:
 // its computer side (Robot) left with its HQ alone, and two more (Pirate,
-// Zombie) with their HQs, against a first player that does nothing. Each iteration is one low-frequency step (five world
-// steps); the time measured is what the players' Think took in it. The
-// milestones of each side (game seconds of its first mine, factory,
-// Energium, unit and attack) and the first damage to the first player's
-// buildings are printed at the end.
+// Zombie) with their HQs, against a first player that does nothing. Each
+// iteration is one low-frequency step (five world steps); the time measured
+// is what the players' Think took in it. The milestones of each side (game
+// seconds of its first mine, factory, Energium, unit and attack) and the
+// first damage to the first player's buildings are printed at the end.
 #include "tests/support/HeadlessMatch.h"
 
 #include <benchmark/benchmark.h>
@@ -51,6 +51,7 @@ void ComputerSidesThink(benchmark::State& state) {
         for (int i = 0; i < 5; ++i) match.Step();
         state.SetIterationTime(match.ThinkSeconds() - before);
     }
+    state.counters["think_us_per_world_step"] = match.ThinkSeconds() * 1e6 / static_cast<double>(match.Steps());
     state.counters["objects"] = match.Manager()->GetNumObjects();
     state.counters["game_s"] = match.Seconds();
     PrintMilestones(match);

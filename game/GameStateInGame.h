@@ -141,6 +141,4 @@ private:
     void ClampCamera();
     // The world steps due at the present game time.
     void StepWorld();
-    // The volume of the music for the state's time.
-    int MusicVolume() const;
 };

@@ -1,29 +1,26 @@
-// Fuzzes the computer opponent's script readers (goals, then rules from the
-// same file, as the opponent reads it), then evaluates what they read.
+// The computer opponent's script file, read as the opponent reads it (the
+// goals, then the rules from the same file); then what was read is
+// evaluated as the thinking evaluates it.
+#include "tests/fuzz/XmlInput.h"
 #include "world/ai/AIFiles.h"
 
-#include <cstddef>
-#include <cstdint>
-#include <cstdio>
 #include <vector>
 
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned seed) {
+    return fuzzsupport::MutateXml(data, size, maxSize, seed);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // The readers take a game path: a relative name in the working directory.
-    const char* path = "ai_script_fuzz_input.xml";
-    if (FILE* file = std::fopen(path, "wb")) {
-        std::fwrite(data, 1, size, file);
-        std::fclose(file);
-    }
+    fuzzsupport::Setup();
+    fuzzsupport::WriteInput("data\\ai\\fuzz_script.xml", data, size);
     std::vector<AIGoal> goals;
     std::vector<AIRule> rules;
     int held = 0;
-    if (ai_files::LoadGoals(path, goals))
+    if (ai_files::LoadGoals("data\\ai\\fuzz_script.xml", goals))
         for (const AIGoal& goal : goals) held += GetComparisonValue(3, goal.comparison, goal.number);
-    if (ai_files::LoadRules(path, rules))
+    if (ai_files::LoadRules("data\\ai\\fuzz_script.xml", rules))
         for (const AIRule& rule : rules)
             held += GetComparisonValue(rule.num_units, rule.condition.comparison, rule.condition.number) +
                     (rule.player >= 0);
-    if (held < 0) std::puts("");
-    std::remove(path);
-    return 0;
+    return held < 0 ? 1 : 0;
 }

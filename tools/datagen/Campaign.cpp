@@ -17,7 +17,7 @@ const std::vector<CampaignMission>& CampaignMissions() {
           "Build a mine on the Energium field, add storage when the tanks fill, and gather 1500 units of "
           "Energium. Lose your headquarters and every other building, and the mission is over."},
          {{"stored_resource", 0, 1500, "success"}, {"destroy_all_buildings", 0, 0, "failure"}},
-         {{1, 0, false, false}, {2, 1, true, false}},
+         {{1, 0, false, false, 0}, {2, 1, true, false, 0}},
          600},
         {"Mission 2: Iron Fence",
          "mission_2.sav",
@@ -31,7 +31,7 @@ const std::vector<CampaignMission>& CampaignMissions() {
          {{"destroy_all_buildings", 1, 0, "success"},
           {"destroy_all_buildings", 0, 0, "failure"},
           {"destroy_all_units", 0, 0, "failure"}},
-         {{1, 0, false, false}, {2, 1, true, true}},
+         {{1, 0, false, false, 1}, {2, 1, true, true, 2}},
          1200},
         {"Mission 3: Two Fronts",
          "mission_3.sav",
@@ -47,7 +47,7 @@ const std::vector<CampaignMission>& CampaignMissions() {
           {"destroy_all_buildings", 2, 0, "success"},
           {"destroy_all_units", 2, 0, "success"},
           {"destroy_all_buildings", 0, 0, "failure"}},
-         {{1, 0, false, false}, {3, 1, true, true}, {4, 3, true, true}},
+         {{1, 0, false, false, 2}, {3, 1, true, true, 2}, {4, 3, true, true, 2}},
          2000},
     };
     return missions;

@@ -27,7 +27,8 @@ struct MissionSide {
     int side;
     int start;  // index into the map's starts
     bool computer;
-    bool attacks;  // a computer side that sends its units out
+    bool attacks;    // a computer side that sends its units out
+    int extraTanks;  // ready at the start beyond the usual two scouts and two tanks
 };
 
 struct CampaignMission {

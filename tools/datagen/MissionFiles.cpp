@@ -10,7 +10,6 @@
 #include "tools/datagen/StartingPositions.h"
 
 #include "engine/Camera.h"
-#include "engine/Logger.h"
 #include "engine/Updateable.h"
 #include "world/RTSGameLevel.h"
 #include "world/RTSGameObject.h"
@@ -75,7 +74,7 @@ bool WriteMission(const Output& out, const CampaignMission& mission) {
         const SideInfo* side = SideByNumber(s.side);
         if (!side || s.start >= int(map->starts.size())) return false;
         scripts.push_back(s.attacks ? OpponentScriptPath(*side) : kPassiveScriptPath);
-        sides.push_back({side, map->starts[size_t(s.start)], nullptr});
+        sides.push_back({side, map->starts[size_t(s.start)], nullptr, s.extraTanks});
     }
     for (size_t i = 0; i < sides.size(); ++i)
         if (mission.sides[i].computer) sides[i].opponentScript = scripts[i].c_str();
@@ -121,15 +120,12 @@ private:
 
 bool GenerateMissionFiles(const Output& out) {
     InFolder folder(out.Root());
-    // The game's loaders log as they go; the tool keeps that log out of the data.
-    Logger::Initialise("../mission-files.log", Logger::PLAIN);
     bool ok = true;
     for (const CampaignMission& mission : CampaignMissions()) {
         const bool written = WriteMission(out, mission);
         if (!written) fprintf(stderr, "datagen: mission start file %s failed\n", mission.file);
         ok &= written;
     }
-    Logger::Destroy();
     return ok;
 }
 

@@ -63,7 +63,8 @@ std::string OpponentScriptPath(const SideInfo& side) { return std::string("data\
 std::string OpponentConfigText(const SideInfo& side) {
     TiXmlDocument doc;
     doc.LinkEndChild(new TiXmlDeclaration("1.0", "", ""));
-    doc.LinkEndChild(new TiXmlComment((std::string(" ") + side.name + " computer opponent: its types by role ").c_str()));
+    const std::string comment = std::string(" ") + side.name + " computer opponent: its types by role ";
+    doc.LinkEndChild(new TiXmlComment(comment.c_str()));
     TiXmlElement* list = Child(&doc, "Tessarandel_AI_Config_Parameters");
     for (const OpponentParameter& p : kOpponentParameters) {
         TiXmlElement* e = Child(list, "Parameter");

@@ -107,7 +107,7 @@ RTSPlayer* MakeOpponent(RTSGameLevel& level, const SideInfo& side, const MapSite
 }
 
 bool BuildBase(RTSGameLevel& level, RTSPlayer& player, const SideInfo& side, const MapSite& start,
-               const MapSite& energium) {
+               const MapSite& energium, int extraTanks) {
     Builder b{level, player, side};
     const auto anywhere = [](int, int) { return 0; };
     RTSBuilding* hq = b.Place(Role::HQ, start.x - 1, start.y - 1, start.radius, anywhere);
@@ -125,6 +125,8 @@ bool BuildBase(RTSGameLevel& level, RTSPlayer& player, const SideInfo& side, con
     if (!factory) return false;
     for (Role role : kStartingUnits)
         if (!player.AddToQueue(factory, b.Type(role))) return false;
+    for (int i = 0; i < extraTanks; ++i)
+        if (!player.AddToQueue(factory, b.Type(Role::Tank))) return false;
     return true;
 }
 
@@ -142,7 +144,7 @@ bool BuildStartingPlayers(RTSGameLevel& level, const MapDescription& map, const 
         player->name = side.name;
         player->colour = side.trim;
         level.RegisterPlayer(player, true);
-        if (!BuildBase(level, *player, side, s.site, NearestEnergium(map, s.site))) return false;
+        if (!BuildBase(level, *player, side, s.site, NearestEnergium(map, s.site), s.extraTanks)) return false;
     }
     // The factories make their units as in play, paying as they go.
     auto queued = [&level] {

@@ -19,12 +19,14 @@ namespace datagen {
 
 struct SideInfo;
 
-// A player of a generated level: its side, the site its base stands on, and
-// for a computer opponent the script it plays by (null for the person).
+// A player of a generated level: its side, the site its base stands on, for
+// a computer opponent the script it plays by (null for the person), and the
+// tanks its factory has made beyond the usual starting units.
 struct StartingSide {
     const SideInfo* side;
     MapSite site;
     const char* opponentScript;
+    int extraTanks = 0;
 };
 
 // Registers the players in order and builds each one's base as in play (a

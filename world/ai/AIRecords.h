@@ -26,13 +26,13 @@ inline constexpr int kNoWord = -1;
 inline constexpr int kNumberOf = 0;      // "number_of"
 inline constexpr int kNumberOfIdle = 1;  // "number_of_idle"
 // Rule condition words.
-inline constexpr int kIf = 0;            // "if"
-inline constexpr int kCheckNumberOf = 0; // "number_of"
-inline constexpr int kIdleUnits = 0;     // "idle_units"
+inline constexpr int kIf = 0;             // "if"
+inline constexpr int kCheckNumberOf = 0;  // "number_of"
+inline constexpr int kIdleUnits = 0;      // "idle_units"
 // Rule actions and targets.
-inline constexpr int kLaunchAttack = 0;            // "launch_attack"
-inline constexpr int kNearestBuildingLocation = 0; // "nearest_building_location"
-inline constexpr int kNearestObjectLocation = 1;   // "nearest_object_location"
+inline constexpr int kLaunchAttack = 0;             // "launch_attack"
+inline constexpr int kNearestBuildingLocation = 0;  // "nearest_building_location"
+inline constexpr int kNearestObjectLocation = 1;    // "nearest_object_location"
 
 }  // namespace ai_words
 

@@ -136,7 +136,8 @@ void RTSAIPlayerBase::ReadFromXMLFile(TiXmlNode* node) {
         const bool idle = std::strcmp(child->Value(), "IdleUnit") == 0;
         if (!idle && std::strcmp(child->Value(), "AttackUnit") != 0) continue;
         int id;
-        if (child->QueryIntAttribute("id", &id) == TIXML_SUCCESS && id >= 0) (idle ? idleUnits : attackUnits).insert(static_cast<unsigned int>(id));
+        if (child->QueryIntAttribute("id", &id) == TIXML_SUCCESS && id >= 0)
+            (idle ? idleUnits : attackUnits).insert(static_cast<unsigned int>(id));
     }
     if (TiXmlNode* player = node->FirstChild("RTSPlayer")) RTSPlayer::ReadFromXMLFile(player);
 }

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -43,13 +42,13 @@ void RTSAIPlayerBase::Think(unsigned long) {
 
 // ----- Goals ----------------------------------------------------------------
 
-int RTSAIPlayerBase::GetGoalTypeNumInstances(const std::string& typeWord) {
+int RTSAIPlayerBase::GetGoalTypeNumInstances(const std::string& typeWord) const {
     const std::string name = GetParameterVal(typeWord);
     if (name.empty()) return 0;
     return GetObjectCount(Manager()->GetType(name.c_str()), owned_objects, true);
 }
 
-int RTSAIPlayerBase::GetGoalTypeNumIdleInstances(const std::string& typeWord) {
+int RTSAIPlayerBase::GetGoalTypeNumIdleInstances(const std::string& typeWord) const {
     const std::string name = GetParameterVal(typeWord);
     if (name.empty()) return 0;
     return GetObjectCount(Manager()->GetType(name.c_str()), idleUnits, true);
@@ -89,7 +88,11 @@ bool RTSAIPlayerBase::TryToConstructBuilding(int type) {
     const TypeInfo* info = Manager()->GetInfo(type);
     if (!info) return false;
     const int n = static_cast<int>(level->mapSize);
-    const int side = (std::max(info->dimensions.x, info->dimensions.y) + 6) | 1;
+    // Extents come from the unit-definition files: one the map cannot hold
+    // has no site (and would overflow the square's arithmetic).
+    const int extent = std::max(info->dimensions.x, info->dimensions.y);
+    if (extent < 0 || extent >= n) return false;
+    const int side = (extent + 6) | 1;
     const int half = side / 2;
     int radius = 0;
     for (int draw = 0; draw < kMaxSiteDraws; ++draw) {
@@ -129,12 +132,13 @@ bool RTSAIPlayerBase::TryToConstructMine() {
     const TypeInfo* info = Manager()->GetInfo(type);
     if (!info) return false;
     const int n = static_cast<int>(level->mapSize);
-    const int w = info->dimensions.x, h = info->dimensions.y;
+    const long long w = info->dimensions.x, h = info->dimensions.y;
+    if (w < 0 || h < 0) return false;
 
     const POINT* best = nullptr;
     long long bestDistance = 0;
     for (const POINT& p : level->resourceLocations) {
-        if (p.x < 0 || p.y < 0 || p.x + w > 65535 || p.y + h > 65535) continue;
+        if (p.x < 0 || p.y < 0 || p.x + w > 65535 || p.y + h > 65535) continue;  // beyond any tile
         const auto x1 = static_cast<unsigned short>(p.x), x2 = static_cast<unsigned short>(p.x + w);
         const auto y1 = static_cast<unsigned short>(p.y), y2 = static_cast<unsigned short>(p.y + h);
         if (level->GetAreaTileStatus(x1, x2, y1, y2)) continue;
@@ -220,10 +224,12 @@ void RTSAIPlayerBase::FollowUpAttacks() {
 
 RTSUnit* RTSAIPlayerBase::UnitOrForget(unsigned int id) {
     RTSUnit* unit = Manager()->GetUnit(id);
-    if (!unit) {
-        Logger::OutputLineF("RTSAIPlayerBase::Think : id %u names no unit; forgotten", id);
+    // A saved game may name any object; only the opponent's own units take its orders.
+    if (!unit || !OwnsObject(unit)) {
+        Logger::OutputLineF("RTSAIPlayerBase::Think : id %u names no unit of this player; forgotten", id);
         idleUnits.erase(id);
         attackUnits.erase(id);
+        return nullptr;
     }
     return unit;
 }

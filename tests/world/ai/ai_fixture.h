@@ -86,8 +86,12 @@ inline std::string Script(const std::string& goals = R"(
            "<Tessarandel_Game_Rules>" + rules + "\n</Tessarandel_Game_Rules>\n";
 }
 
-inline uint8_t HeightByte(unsigned int gx, unsigned int gy) { return gx >= 30 && gx <= 38 && gy >= 2 && gy <= 8 ? 12 : 0; }
-inline uint8_t GroundByte(unsigned int gx, unsigned int gy) { return gx >= 40 && gx <= 44 && gy >= 40 && gy <= 44 ? 2 : 1; }
+inline uint8_t HeightByte(unsigned int gx, unsigned int gy) {
+    return gx >= 30 && gx <= 38 && gy >= 2 && gy <= 8 ? 12 : 0;
+}
+inline uint8_t GroundByte(unsigned int gx, unsigned int gy) {
+    return gx >= 40 && gx <= 44 && gy >= 40 && gy <= 44 ? 2 : 1;
+}
 
 class AIPlayerTest : public leveltest::LevelTest {
 protected:

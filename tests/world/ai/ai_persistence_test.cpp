@@ -2,6 +2,10 @@
 // where reading one fails.
 #include "tests/world/ai/ai_fixture.h"
 
+#include "engine/XmlFile.h"
+#include "platform/crt.h"
+#include "tests/support/XmlDamage.h"
+
 using namespace aitest;
 
 namespace {
@@ -9,9 +13,7 @@ namespace {
 std::string Printed(RTSPlayer* player) {
     TiXmlDocument doc;
     player->WriteToXMLFile(&doc);
-    TiXmlPrinter printer;
-    doc.Accept(&printer);
-    return printer.Str();
+    return xmldamage::Print(doc);
 }
 
 TEST_F(AIPlayerTest, AnOpponentMidMatchWritesReadsAndWritesTheSameElement) {
@@ -124,6 +126,93 @@ TEST_F(AIPlayerTest, ANewOpponentOnAMapWithoutAFreeDryAreaFailsToLoadAfterABound
     ASSERT_TRUE(LoadShape(wet, "wet"));
     EXPECT_THROW(RTSAIPlayerBase(3, level.get(), "ai\\config.xml", "ai\\script.xml"), std::string);
     EXPECT_TRUE(log.Has("RTSAIPlayerBase::GenerateStartPoint : ERROR - no free dry area on the map"));
+
+    // A map narrower than the area (no map file can be): no draw at all.
+    const unsigned short size = level->mapSize;
+    level->mapSize = 8;
+    EXPECT_THROW(RTSAIPlayerBase(3, level.get(), "ai\\config.xml", "ai\\script.xml"), std::string);
+    level->mapSize = size;
+    EXPECT_TRUE(log.Has("RTSAIPlayerBase::GenerateStartPoint : ERROR - a map of 8 tiles has no room"));
+}
+
+}  // namespace
+
+namespace {
+
+// The data set's starting positions, read by a level as a saved game is.
+TEST(AIStartingPositions, TheSecondPlayerIsAComputerOpponentWhoseUnitsAreIdleAndWhichWritesBackAsRead) {
+    LogCapture log{(std::filesystem::current_path() / "ai-starts-log.txt").string()};
+    const std::filesystem::path home = std::filesystem::current_path();
+    std::filesystem::current_path(TESS_DATA_SET_DIR);
+    for (const char* map : {"small", "large"}) {
+        SCOPED_TRACE(map);
+        RTSGameObject::NextObjectID = 1;
+        RTSGameLevel level(nullptr, nullptr);
+        ASSERT_TRUE(level.D3DInit(nullptr, "data\\Textures\\Game Textures.dat", nullptr));
+        ASSERT_TRUE(level.LoadData());
+        ASSERT_TRUE(level.LoadFromFile(map));
+        const std::string path = std::string("data\\starts\\") + map + ".xml";
+        TiXmlDocument doc;
+        platform::GameFile file = platform::OpenDataFile(path.c_str(), "rb");
+        ASSERT_TRUE(file && xmlfile::Load(doc, file.get(), path.c_str()));
+        level.ReadFromXMLFile(doc.RootElement());
+
+        ASSERT_EQ(level.players.size(), 2u);
+        EXPECT_EQ(dynamic_cast<RTSAIPlayerBase*>(level.players[0]), nullptr);
+        auto* opponent = dynamic_cast<RTSAIPlayerBase*>(level.players[1]);
+        ASSERT_NE(opponent, nullptr);
+        EXPECT_NE(opponent->side, level.players[0]->side);
+        EXPECT_FALSE(opponent->goals.empty());
+        EXPECT_FALSE(opponent->rules.empty());
+        // Every unit it owns stands idle, and every idle id names one of them.
+        EXPECT_EQ(opponent->idleUnits.size(), static_cast<size_t>(opponent->GetNumUnits()));
+        for (unsigned int id : opponent->idleUnits) {
+            EXPECT_NE(level.objectManager->GetUnit(id), nullptr) << id;
+            EXPECT_TRUE(opponent->owned_objects.count(id)) << id;
+        }
+        // Its start tile lies on dry ground with room toward larger x and y.
+        const auto x = static_cast<unsigned short>(opponent->startX), y = static_cast<unsigned short>(opponent->startY);
+        const auto x8 = static_cast<unsigned short>(x + 8), y8 = static_cast<unsigned short>(y + 8);
+        EXPECT_TRUE(level.IsDryArea(x, x8, y, y8, nullptr));
+
+        // The opponent's element comes back as it was read.
+        TiXmlDocument written;
+        level.WriteToXMLFile(&written);
+        const TiXmlNode* read = doc.RootElement()->FirstChildElement("RTSAIPlayerBase");
+        const TiXmlNode* again = written.RootElement()->FirstChildElement("RTSAIPlayerBase");
+        ASSERT_TRUE(read && again);
+        EXPECT_EQ(xmldamage::Print(*again), xmldamage::Print(*read));
+    }
+    std::filesystem::current_path(home);
+    EXPECT_EQ(log.Count("ERROR"), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AIPlayerTest, TheLevelMakesAnOpponentForEachElementThinksItInItsStepAndPassesOnItsLoadersString) {
+    const std::string element = "<RTSGameLevel><RTSHumanPlayer><RTSPlayer side=\"1\" /></RTSHumanPlayer>" +
+                                OpponentElement(20, 20) + "</RTSGameLevel>";
+    TiXmlDocument doc;
+    doc.Parse(element.c_str());
+    level->ReadFromXMLFile(doc.RootElement());
+    ASSERT_EQ(level->players.size(), 2u);
+    ai = dynamic_cast<RTSAIPlayerBase*>(level->players[1]);
+    ASSERT_NE(ai, nullptr);
+    EXPECT_EQ(manager()->GetPlayer(1), ai);
+    Build(ai, "AI HQ", 10, 10);
+    now += RTSAIPlayerBase::kActionInterval + 1;
+    level->LowFrequencyUpdate();
+    EXPECT_EQ(Count("AI Mine"), 1) << "the level's 100 ms step thinks";
+
+    // Files that cannot be read fail the whole load; the players read before stay.
+    const std::string broken = "<RTSGameLevel><RTSHumanPlayer><RTSPlayer side=\"1\" /></RTSHumanPlayer>" +
+                               OpponentElement(20, 20, "", "ai\\missing.xml") + "</RTSGameLevel>";
+    TiXmlDocument brokenDoc;
+    brokenDoc.Parse(broken.c_str());
+    EXPECT_THROW(level->ReadFromXMLFile(brokenDoc.RootElement()), std::string);
+    EXPECT_EQ(level->players.size(), 3u);
 }
 
 }  // namespace

@@ -109,6 +109,13 @@ TEST_F(AIPlayerTest, ASiteSearchWithNoSquareInReachGivesUpWithALogLine) {
     EXPECT_EQ(log.Count("RTSAIPlayerBase::TryToConstructBuilding : no site for 'AI HQ' near (1, 1)"), 1u);
     EXPECT_EQ(Count("AI HQ"), 0);
 
+    // A type wider than the map (read from a unit-definition file) has no site.
+    ai->startX = ai->startY = 20;
+    TypeInfo* wide = manager()->GetInfo(Type("AI Factory"));
+    wide->dimensions.x = 1 << 30;
+    EXPECT_FALSE(ai->TryToConstructBuilding(Type("AI Factory")));
+    wide->dimensions.x = 3;
+
     // A building unfinished, or an empty store: no search at all.
     ai->startX = ai->startY = 20;
     ai->resource = 0.5f;
@@ -286,21 +293,27 @@ TEST_F(AIPlayerTest, NoticesKeepTheIdleAndAttackingUnitsAndALostBuildingRestarts
     EXPECT_EQ(ai->lastActionTime, now);
 }
 
-TEST_F(AIPlayerTest, IdsThatNameNoUnitAreForgottenBeforeTheyAreUsed) {
-    // 5000 names nothing; the HQ will take id 1, a building and no unit.
-    MakePlayers(40, 40, R"(<IdleUnit id="5000" /><IdleUnit id="1" /><IdleUnit id="-3" /><AttackUnit id="4000" />)");
-    EXPECT_EQ(ai->idleUnits, (std::set<unsigned int>{1, 5000}));
+TEST_F(AIPlayerTest, IdsThatNameNoUnitOfItsOwnAreForgottenBeforeTheyAreUsed) {
+    // 5000 names nothing; the HQ will take id 1, a building and no unit, and
+    // the first player's unit id 2.
+    MakePlayers(40, 40,
+                R"(<IdleUnit id="5000" /><IdleUnit id="1" /><IdleUnit id="2" /><IdleUnit id="-3" />)"
+                R"(<AttackUnit id="4000" />)");
+    EXPECT_EQ(ai->idleUnits, (std::set<unsigned int>{1, 2, 5000}));
     Build(ai, "AI HQ", 40, 40);
+    RTSUnit* theirs = Unit(human, "AI Grunt", 6, 9);
+    ASSERT_EQ(theirs->id, 2u);
     Build(human, "Base", 5, 5);
     for (int i = 0; i < 5; ++i) Unit(ai, "AI Grunt", 30 + i, 30);
     ai->rules[0].condition.number = 1;
     ai->Think(1);
-    EXPECT_TRUE(log.Has("RTSAIPlayerBase::Think : id 5000 names no unit; forgotten"));
-    EXPECT_TRUE(log.Has("RTSAIPlayerBase::Think : id 1 names no unit; forgotten"));
-    EXPECT_TRUE(log.Has("RTSAIPlayerBase::Think : id 4000 names no unit; forgotten"));
+    for (const char* id : {"5000", "1", "2", "4000"})
+        EXPECT_TRUE(
+            log.Has(std::string("RTSAIPlayerBase::Think : id ") + id + " names no unit of this player; forgotten"));
     EXPECT_EQ(ai->attackUnits.size(), 3u);
     EXPECT_EQ(ai->idleUnits.size(), 2u);
-    for (unsigned int id : ai->attackUnits) EXPECT_NE(manager()->GetUnit(id), nullptr);
+    for (unsigned int id : ai->attackUnits) EXPECT_TRUE(ai->OwnsObject(manager()->GetUnit(id)));
+    EXPECT_EQ(theirs->GetMode(), RTSUnit::IDLE) << "another player's unit takes no orders";
 }
 
 }  // namespace
