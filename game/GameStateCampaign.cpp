@@ -51,7 +51,7 @@ bool GameStateCampaign::LoadMissionDetails(const std::string& fileName) {
 bool GameStateCampaign::Begin() {
     if (Status() == Ready && missionStatus != kInGame)
         GUI->Register(new MissionBriefDlg(GUI, this, campaignName, missionName, missionStatus));
-    return GameState::Begin();
+    return BeginWithArrow();
 }
 
 void GameStateCampaign::ProcessMouseEvent(unsigned int message, unsigned long wParam, unsigned long lParam) {

@@ -17,7 +17,9 @@ public:
     ~GameStateCampaign() override;
 
     // On the loader thread: the GUI and, when a file is pending, the
-    // mission details read from it; then the base step.
+    // mission details read from it; then the base step. It reads the
+    // session's campaignFilePending and savedGameFile, which the menus and
+    // the mission wrote before the thread was started.
     bool LoadContinue() override;
     // The briefing, unless a running mission was loaded.
     bool Begin() override;

@@ -39,7 +39,11 @@ void GameStateFrontEnd::MakeGUI() {
     GUI = new GUIManager("Arial", FontHeight(w, h), 1);
     GUI->Initialise(device, TheGameSession.adapter);
     GUI->OnLostDevice();
-    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+}
+
+bool GameStateFrontEnd::BeginWithArrow() {
+    if (Status() == Ready) SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    return GameState::Begin();
 }
 
 void GameStateFrontEnd::SetMusicVolume(int volume) {

@@ -32,8 +32,12 @@ public:
 protected:
     GameStateFrontEnd(bool* keyTable, D3DClass* display, PrimitiveRenderStack* prs, DirectSoundManager* soundManager,
                       DirectShow* musicPlayer);
-    // The GUI of the session's adapter, and the arrow cursor; on the loader thread.
+    // The GUI of the session's adapter; on the loader thread, which reads
+    // only the session's adapter here.
     void MakeGUI();
+    // On the main thread, which owns the window's cursor: the system arrow,
+    // then the base step Ready to Running.
+    bool BeginWithArrow();
     // Closing: the fade and the music go down; Finished once past a second.
     void UpdateClosing(float dt);
     void SetMusicVolume(int volume);

@@ -21,6 +21,8 @@ bool GameStateMainMenu::LoadContinue() {
     return GameState::LoadContinue();
 }
 
+bool GameStateMainMenu::Begin() { return BeginWithArrow(); }
+
 void GameStateMainMenu::ProcessMouseEvent(unsigned int message, unsigned long wParam, unsigned long lParam) {
     PassMouse(kMouseFrom, message, wParam, lParam);
 }

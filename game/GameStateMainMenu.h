@@ -15,6 +15,7 @@ public:
 
     // On the loader thread: the GUI and the main menu dialog, then the base step.
     bool LoadContinue() override;
+    bool Begin() override;
     void ProcessMouseEvent(unsigned int message, unsigned long wParam, unsigned long lParam) override;
     void Update(float dt) override;
 };

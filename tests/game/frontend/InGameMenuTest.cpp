@@ -64,7 +64,21 @@ TEST_F(InGameMenuTest, EscapeOpensTheSystemPageOverThePausedMission) {
     for (GUIWindow* page : {static_cast<GUIWindow*>(menu->soundPage), static_cast<GUIWindow*>(menu->graphicsPage),
                             static_cast<GUIWindow*>(menu->gameplayPage)})
         EXPECT_FALSE(page->visible);
-    EXPECT_EQ(std::string(menu->graphicsPage->caption->GetText()), "Graphics options");
+    // The pages fill the page area, each over its own colour with its caption.
+    const struct {
+        GUIWindow* page;
+        DWORD background;
+        const char* caption;
+    } pages[] = {{menu->systemPage, 0xb4aa11aa, "System options"},
+                 {menu->soundPage, 0xa000ff00, "Sound options"},
+                 {menu->graphicsPage, 0xa00000ff, "Graphics options"},
+                 {menu->gameplayPage, 0xa0ffc800, "Gameplay options"}};
+    for (const auto& p : pages) {
+        EXPECT_EQ(p.page->backgroundColour, p.background);
+        EXPECT_EQ(std::string(p.page->GetChild(1)->GetText()), p.caption);
+        EXPECT_FLOAT_EQ(p.page->width, 1.0f);
+        EXPECT_FLOAT_EQ(p.page->height, 1.0f);
+    }
     EXPECT_FALSE(menu->systemPage->notice->visible);
     EXPECT_FLOAT_EQ(menu->screenX, 0.3f);
     EXPECT_FLOAT_EQ(menu->screenWidth, 0.4f);
