@@ -1,8 +1,9 @@
 // The front end's road in one run of the real program in this process,
 // driven by clicks injected through the platform on a fast test clock:
 // intro, main menu, "Start new game", the first mission's briefing, the
-// mission (won as the debug chord wins it), the mission-over table and its
-// "Save", the second mission's briefing, back to the menu, the load dialog
+// mission lost (as the debug chord loses it) and briefed again, then won,
+// the mission-over table and its "Save", the second mission's briefing,
+// back to the menu, the load dialog
 // listing the save written on the way, that save loaded into the briefing it
 // leads to, back to the menu and "Exit game", with the log closed and
 // nothing left alive. The screens are saved as pictures on the way.
@@ -62,54 +63,76 @@ protected:
         return gui->GetWindows().empty() ? nullptr : dynamic_cast<Window*>(gui->GetWindows().back());
     }
 
+    // The road, one action a step.
+    enum Action {
+        MenuNewGame, MenuLoad, MenuExit,
+        BriefingBegin, BriefingCancel,
+        MissionWin, MissionLose,
+        OverOk, OverSave,
+        LoadPickFirstRow, LoadLoad,
+    };
+    const std::vector<Action> road = {
+        MenuNewGame, BriefingBegin, MissionLose, OverOk,      // the first mission lost...
+        BriefingBegin, MissionWin, OverSave,                  // ...briefed again, and won
+        BriefingCancel,                                       // the second one's briefing
+        MenuLoad, LoadPickFirstRow, LoadLoad, BriefingCancel, // the save written on the way
+        MenuExit,
+    };
+
     // True when the step has acted.
     bool Step() {
-        switch (step) {
-        case 0:
-        case 5:
-        case 9:
+        if (step >= road.size()) return false;
+        const Action action = road[step];
+        const std::string name = "road-" + std::to_string(step + 1);
+        switch (action) {
+        case MenuNewGame:
+        case MenuLoad:
+        case MenuExit:
             if (auto* menu = Shown<GameStateMainMenu>(1.0f)) {
                 auto* dialog = TopOf<MainMenuDlg>(menu->GUI);
-                if (step == 0) Picture("road-1-main-menu");
-                Click(step == 0 ? dialog->newGameButton : step == 5 ? dialog->loadButton : dialog->exitButton);
+                if (!dialog) return false;
+                Picture(name + "-main-menu");
+                Click(action == MenuNewGame ? dialog->newGameButton
+                      : action == MenuLoad  ? dialog->loadButton
+                                            : dialog->exitButton);
                 return true;
             }
             return false;
-        case 1:
-        case 4:
-        case 8:
+        case BriefingBegin:
+        case BriefingCancel:
             if (auto* campaign = Shown<GameStateCampaign>(2.0f)) {
                 auto* brief = TopOf<MissionBriefDlg>(campaign->GUI);
                 if (!brief) return false;
                 briefed.push_back(brief->label->GetText());
-                Picture(step == 1 ? "road-2-first-briefing" : step == 4 ? "road-5-briefing-after-the-win"
-                                                                        : "road-8-briefing-of-the-loaded-save");
-                Click(step == 1 ? brief->beginButton : brief->cancelButton);
+                Picture(name + "-briefing");
+                Click(action == BriefingBegin ? brief->beginButton : brief->cancelButton);
                 return true;
             }
             return false;
-        case 2:
+        case MissionWin:
+        case MissionLose:
             if (auto* mission = Shown<GameStateInGame>(1.0f)) {
-                Picture("road-3-mission");
-                mission->MissionWon(true);  // what the chord W, I, N does
+                Picture(name + "-mission");
+                mission->MissionWon(action == MissionWin);  // what the chords W, I, N and D, I, E do
                 return true;
             }
             return false;
-        case 3:
+        case OverOk:
+        case OverSave:
             if (auto* mission = dynamic_cast<GameStateInGame*>(CurrentState)) {
                 auto* over = TopOf<MissionOverDlg>(mission->GUI);
                 if (!over) return false;
-                Picture("road-4-mission-over");
-                Click(over->saveButton);
+                Picture(name + "-mission-over");
+                Click(action == OverSave ? over->saveButton : over->okButton);
                 return true;
             }
             return false;
-        case 6:
-        case 7:
+        case LoadPickFirstRow:
+        case LoadLoad:
             if (auto* menu = dynamic_cast<GameStateMainMenu*>(CurrentState)) {
                 auto* load = TopOf<LoadDlg>(menu->GUI);
                 if (!load) return false;
-                if (step == 7) {
+                if (action == LoadLoad) {
                     if (load->list->selectedId < 0) return false;
                     // Drawn once with the row's details before Load is pressed.
                     if (!selectionDrawn) {
@@ -117,7 +140,7 @@ protected:
                         quietUntil = calls + 10;
                         return false;
                     }
-                    Picture("road-6-load-dialog");
+                    Picture(name + "-load-dialog");
                     Click(load->loadButton);
                     return true;
                 }
@@ -126,17 +149,13 @@ protected:
                     rows.push_back(std::string(details->name->GetText()) + " | " + details->label->GetText() + " " +
                                    details->value->GetText());
                 }
-                if (load->list->children.empty()) {
-                    Click(load->cancelButton);
-                    step = 8;  // on to the exit
-                    return true;
-                }
+                if (load->list->children.empty()) return false;
                 Click(load->list->children.begin()->second);
                 return true;
             }
             return false;
-        default: return false;
         }
+        return false;
     }
 
     // A click at the window's centre, in the window's client pixels.
@@ -162,19 +181,19 @@ protected:
     DWORD tick = 5000;
     int calls = 0;
     int quietUntil = 0;
-    int step = 0;
+    size_t step = 0;
     bool selectionDrawn = false;
     std::vector<std::string> briefed;
     std::vector<std::string> rows;
 };
 
-TEST_F(FrontEndRoadTest, FromTheIntroThroughAMissionAndALoadedSaveToExitGame) {
+TEST_F(FrontEndRoadTest, FromTheIntroThroughALossAWinAndALoadedSaveToExitGame) {
     std::string line;
     EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), SW_SHOWNORMAL), 0);
-    EXPECT_EQ(briefed, (std::vector<std::string>{"Mission 1: First Light", "Mission 2: Iron Fence",
-                                                 "Mission 2: Iron Fence"}));
+    EXPECT_EQ(briefed, (std::vector<std::string>{"Mission 1: First Light", "Mission 1: First Light",
+                                                 "Mission 2: Iron Fence", "Mission 2: Iron Fence"}));
     EXPECT_EQ(rows, (std::vector<std::string>{"Mission 1: First Light | Status: completed"}));
-    EXPECT_EQ(step, 10) << "the road ended early";
+    EXPECT_EQ(step, road.size()) << "the road ended early";
     EXPECT_LT(calls, kCallLimit);
     const std::vector<std::string> log = LogLines(folder.ReadFile("Tessarandel Log.html"));
     ASSERT_GE(log.size(), 3u);
