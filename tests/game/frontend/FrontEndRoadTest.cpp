@@ -1,22 +1,24 @@
 // The front end's road in one run of the real program in this process,
-// driven by clicks injected through the platform on a fast test clock:
-// intro, main menu, "Start new game", the first mission's briefing, the
-// mission lost (as the debug chord loses it) and briefed again, then won,
-// the mission-over table and its "Save", the second mission's briefing,
-// back to the menu, the load dialog
-// listing the save written on the way, that save loaded into the briefing it
-// leads to, back to the menu and "Exit game", with the log closed and
-// nothing left alive. The screens are saved as pictures on the way.
+// driven by clicks and keys injected through the platform on a fast test
+// clock: intro, main menu, "Start new game", the first mission's briefing,
+// the mission lost (as the debug chord loses it) and briefed again, saved
+// from the in-game menu while it runs, then won, the mission-over table and
+// its "Save", the second mission's briefing, back to the menu, the load
+// dialog listing both saves written on the way, the running one loaded and
+// resumed without a briefing, and "Exit game" from its in-game menu, with the
+// log closed and nothing left alive. The screens are saved as pictures.
 #include "engine/D3DClass.h"
 #include "game/GameShell.h"
 #include "game/GameStateCampaign.h"
 #include "game/GameStateInGame.h"
 #include "game/GameStateMainMenu.h"
+#include "game/frontend/InGameMenuDlg.h"
 #include "game/frontend/LoadDlg.h"
 #include "game/frontend/MainMenuDlg.h"
 #include "game/frontend/MissionBriefDlg.h"
 #include "game/frontend/MissionOverDlg.h"
 #include "game/frontend/SavedGameDetailWnd.h"
+#include "game/frontend/SystemMenuDlg.h"
 #include "gui/GUIButton.h"
 #include "gui/GUIManager.h"
 #include "gui/ScrollListWnd.h"
@@ -70,14 +72,28 @@ protected:
         MissionWin, MissionLose,
         OverOk, OverSave,
         LoadPickFirstRow, LoadLoad,
+        MissionEscape, MenuSaveGame, MenuReturn, MenuExitGame,
     };
     const std::vector<Action> road = {
-        MenuNewGame, BriefingBegin, MissionLose, OverOk,      // the first mission lost...
-        BriefingBegin, MissionWin, OverSave,                  // ...briefed again, and won
-        BriefingCancel,                                       // the second one's briefing
-        MenuLoad, LoadPickFirstRow, LoadLoad, BriefingCancel, // the save written on the way
-        MenuExit,
+        MenuNewGame, BriefingBegin, MissionLose, OverOk,  // the first mission lost...
+        BriefingBegin, MissionEscape, MenuSaveGame, MenuReturn,  // ...briefed again, saved while running
+        MissionWin, OverSave,                                    // and won
+        BriefingCancel,                                          // the second one's briefing
+        MenuLoad, LoadPickFirstRow, LoadLoad,                    // the running mission saved on the way,
+        MissionEscape, MenuExitGame,                             // resumed without a briefing
     };
+
+    // The screen a step acts on is first left to be drawn a few times, so its
+    // picture shows what the step saw; true once it has been.
+    bool Settled() {
+        if (settling) {
+            settling = false;
+            return true;
+        }
+        settling = true;
+        quietUntil = calls + 10;
+        return false;
+    }
 
     // True when the step has acted.
     bool Step() {
@@ -91,6 +107,7 @@ protected:
             if (auto* menu = Shown<GameStateMainMenu>(1.0f)) {
                 auto* dialog = TopOf<MainMenuDlg>(menu->GUI);
                 if (!dialog) return false;
+                if (!Settled()) return false;
                 Picture(name + "-main-menu");
                 Click(action == MenuNewGame ? dialog->newGameButton
                       : action == MenuLoad  ? dialog->loadButton
@@ -103,6 +120,7 @@ protected:
             if (auto* campaign = Shown<GameStateCampaign>(2.0f)) {
                 auto* brief = TopOf<MissionBriefDlg>(campaign->GUI);
                 if (!brief) return false;
+                if (!Settled()) return false;
                 briefed.push_back(brief->label->GetText());
                 Picture(name + "-briefing");
                 Click(action == BriefingBegin ? brief->beginButton : brief->cancelButton);
@@ -122,8 +140,32 @@ protected:
             if (auto* mission = dynamic_cast<GameStateInGame*>(CurrentState)) {
                 auto* over = TopOf<MissionOverDlg>(mission->GUI);
                 if (!over) return false;
+                if (!Settled()) return false;
                 Picture(name + "-mission-over");
                 Click(action == OverSave ? over->saveButton : over->okButton);
+                return true;
+            }
+            return false;
+        case MissionEscape:
+            if (auto* mission = Shown<GameStateInGame>(1.0f)) {
+                escapedAt.push_back(mission->time);
+                platform::testing::InjectKey(d3d->GetMainWindow(), 27, true);
+                platform::testing::InjectKey(d3d->GetMainWindow(), 27, false);
+                return true;
+            }
+            return false;
+        case MenuSaveGame:
+        case MenuReturn:
+        case MenuExitGame:
+            if (auto* mission = dynamic_cast<GameStateInGame*>(CurrentState)) {
+                auto* menu = TopOf<InGameMenuDlg>(mission->GUI);
+                if (!menu || mission->Status() != GameState::Paused) return false;
+                if (action == MenuReturn && !menu->systemPage->notice->visible) return false;
+                if (!Settled()) return false;
+                Picture(name + "-in-game-menu");
+                Click(action == MenuSaveGame ? menu->systemPage->saveButton
+                      : action == MenuReturn ? menu->returnButton
+                                             : menu->systemPage->exitGameButton);
                 return true;
             }
             return false;
@@ -134,12 +176,7 @@ protected:
                 if (!load) return false;
                 if (action == LoadLoad) {
                     if (load->list->selectedId < 0) return false;
-                    // Drawn once with the row's details before Load is pressed.
-                    if (!selectionDrawn) {
-                        selectionDrawn = true;
-                        quietUntil = calls + 10;
-                        return false;
-                    }
+                    if (!Settled()) return false;
                     Picture(name + "-load-dialog");
                     Click(load->loadButton);
                     return true;
@@ -182,17 +219,22 @@ protected:
     int calls = 0;
     int quietUntil = 0;
     size_t step = 0;
-    bool selectionDrawn = false;
+    bool settling = false;
+    std::vector<float> escapedAt;  // the mission's time at each Escape
     std::vector<std::string> briefed;
     std::vector<std::string> rows;
 };
 
-TEST_F(FrontEndRoadTest, FromTheIntroThroughALossAWinAndALoadedSaveToExitGame) {
+TEST_F(FrontEndRoadTest, FromTheIntroThroughALossAWinAndAResumedSaveToExitGame) {
     std::string line;
     EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), SW_SHOWNORMAL), 0);
     EXPECT_EQ(briefed, (std::vector<std::string>{"Mission 1: First Light", "Mission 1: First Light",
-                                                 "Mission 2: Iron Fence", "Mission 2: Iron Fence"}));
-    EXPECT_EQ(rows, (std::vector<std::string>{"Mission 1: First Light | Status: completed"}));
+                                                 "Mission 2: Iron Fence"}));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].rfind("Mission 1: First Light | Game-Time: 00:00:0", 0), 0u) << rows[0];
+    EXPECT_EQ(rows[1], "Mission 1: First Light | Status: completed");
+    ASSERT_EQ(escapedAt.size(), 2u);
+    EXPECT_GE(escapedAt[1], escapedAt[0]) << "the resumed mission goes on from its saved time";
     EXPECT_EQ(step, road.size()) << "the road ended early";
     EXPECT_LT(calls, kCallLimit);
     const std::vector<std::string> log = LogLines(folder.ReadFile("Tessarandel Log.html"));
