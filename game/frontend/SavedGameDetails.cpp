@@ -2,12 +2,12 @@
 
 #include "engine/XmlFile.h"
 #include "game/SavedGameFile.h"
+#include "game/hud/HudLines.h"
 #include "platform/crt.h"
 
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 namespace frontend {
@@ -63,13 +63,10 @@ std::string SavedGameDateText(const FILETIME& lastWrite) {
 }
 
 std::string SavedGameTimeText(double seconds) {
-    // Hundredths as a 64-bit count, so a time far beyond a day still wraps.
-    const double scaled = std::trunc(seconds * 100.0);
-    const long long hundredths = std::isfinite(scaled) && scaled > 0.0 && scaled < 9e18 ? (long long)scaled : 0;
-    char text[32];
-    snprintf(text, sizeof(text), "%02d:%02d:%02d.%d", int(hundredths / 360000 % 24), int(hundredths / 6000 % 60),
-             int(hundredths / 100 % 60), int(hundredths % 100 / 10));
-    return text;
+    // As the HUD will show it once the game is loaded (its time is a float);
+    // what a float cannot hold counts as no time.
+    if (!(seconds > 0.0) || seconds > 1e30) seconds = 0.0;
+    return hud::GameTimeText(float(seconds));
 }
 
 std::vector<SavedGameEntry> FindSavedGames() {

@@ -32,8 +32,9 @@ SavedGameDetails ReadSavedGameFile(const std::string& gamePath);
 // "Thursday 17 December 2026 at 09:05:03" in local time; "N/A" for a time
 // that has no date.
 std::string SavedGameDateText(const FILETIME& lastWrite);
-// "HH:MM:SS.t" of the seconds, truncated to hundredths; a time that is not a
-// number or is negative counts as 0.
+// "HH:MM:SS.t" of the seconds, truncated to hundredths, as the HUD shows the
+// game time; a time that is not a number, is negative or is beyond any
+// game's length counts as 0.
 std::string SavedGameTimeText(double seconds);
 
 struct SavedGameEntry {
