@@ -8,8 +8,8 @@ class GameState;
 
 namespace frontend {
 
-// The state fades out; proceed chooses what follows it (Parts of the main loop:
-// onward when true, back to the main menu when a campaign state clears it).
+// The state fades out; proceed tells the main loop what follows it: onward
+// when set, back to the main menu when a campaign state clears it.
 void CloseState(GameState* state, bool proceed);
 // A campaign afresh: no saved game, nothing pending.
 void StartNewGame(GameState* menuState);
