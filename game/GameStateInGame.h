@@ -82,6 +82,18 @@ public:
     void MissionWon(bool won);
     void MissionOverDlgClosed(bool save, bool won);
 
+    // ----- In-game menu -----------------------------------------------------
+    // Escape released while Running opens the menu.
+    void ProcessKeyUp(uint16_t key) override;
+    // Only while Running: the menu, registered and modal; the mission Paused.
+    void OnLaunchInGameMenu();
+    // The menu has gone: Paused becomes Running; a finished mission stays finished.
+    void OnCloseInGameMenu();
+    // The mission finishes and the run ends.
+    void OnExitGame();
+    // The mission finishes as failed; the campaign state follows.
+    void OnMainMenu();
+
     // ----- Mode and cursor --------------------------------------------------
     void SetMode(Mode newMode);
     void SetCorrectCursor();

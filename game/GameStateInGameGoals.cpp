@@ -4,6 +4,9 @@
 
 #include "game/CampaignFile.h"
 #include "game/SavedGameFile.h"
+#include "game/frontend/MissionOverDlg.h"
+#include "game/frontend/MissionWonLostDlg.h"
+#include "gui/GUIManager.h"
 
 #include "world/RTSGameLevel.h"
 #include "world/RTSPlayer.h"
@@ -31,19 +34,16 @@ void GameStateInGame::ParseMissionGoals() {
     if (outcome == MissionOutcome::Undecided) return;
     missionDecided = true;
     missionWonOutcome = outcome == MissionOutcome::Won;
+    if (GUI) GUI->Register(new MissionWonLostDlg(GUI, missionWonOutcome, this));
     SetMode(None);
     status.store(Paused, std::memory_order_release);
-    // The won or lost box, whose button leads here, comes with the mission-end
-    // dialogs; until then the outcome is taken at once.
-    MissionWon(missionWonOutcome);
 }
 
 void GameStateInGame::MissionWon(bool won) {
     SetMode(None);
     status.store(Paused, std::memory_order_release);
     SaveCampaignState(won);
-    // The mission-over dialog, with its statistics and its save button
-    // (MissionOverDlgClosed), comes with the mission-end dialogs.
+    if (GUI) GUI->Register(new MissionOverDlg(GUI, this, level, won));
 }
 
 void GameStateInGame::MissionOverDlgClosed(bool save, bool won) {

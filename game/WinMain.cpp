@@ -1,7 +1,9 @@
 #include "game/GameShell.h"
+#include "game/GameStateCampaign.h"
 #include "game/GameStateInGame.h"
 #include "game/GameStateIntroScreen.h"
 #include "game/GameStateLoadingScreen.h"
+#include "game/GameStateMainMenu.h"
 #include "game/ModeSelectionDialog.h"
 #include "game/ScreenMode.h"
 
@@ -120,8 +122,10 @@ bool NextGameStage(int current, bool proceed, GAMESTAGE* next) {
 GameState* CreateStateForStage(GAMESTAGE stage) {
     switch (stage) {
     case GS_INTRO: return new GameStateIntroScreen(keys, d3d, PRS, SoundManager, DShow);
+    case GS_MAINMENU: return new GameStateMainMenu(keys, d3d, PRS, SoundManager, DShow);
+    case GS_CAMPAIGN: return new GameStateCampaign(keys, d3d, PRS, SoundManager, DShow);
     case GS_INGAME: return new GameStateInGame(keys, d3d, PRS, SoundManager, DShow, F);
-    default: return nullptr;  // the menu and campaign states are not in the game yet
+    default: return nullptr;
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "engine/Camera.h"
 #include "game/CameraLimits.h"
+#include "game/frontend/MissionWonLostDlg.h"
+#include "gui/GUIManager.h"
 #include "gui/GUIWindow.h"
 #include "world/RTSGameLevel.h"
 #include "world/RTSGameObjectManager.h"
@@ -36,7 +38,11 @@ TEST_F(InGamePlayTest, AGameLoadedAtFortySecondsWithItsGoalsMetIsWonAtTheFirstFi
     EXPECT_TRUE(state->missionWonOutcome);
     EXPECT_EQ(state->mode, GameStateInGame::None);
 
-    // The won mission recorded the campaign's progress.
+    // The box says so; its OK records the campaign's progress.
+    auto* box = dynamic_cast<MissionWonLostDlg*>(state->GUI->GetWindows().back());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(GameState::TheGameSession.savedGameFile, "forty.sav");
+    box->OnChildEvent(MissionWonLostDlg::OK_ID, GUIWindow::CHILD_CLICKED);
     EXPECT_EQ(GameState::TheGameSession.savedGameFile, "save\\campaign.s_v");
     const std::string progress = ReadText("save/campaign.s_v");
     EXPECT_NE(progress.find("campaign_name=\"campaign\""), std::string::npos);

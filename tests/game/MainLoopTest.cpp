@@ -194,11 +194,12 @@ TEST_P(MainLoopEndTest, FinishedStateWithNoStateToFollowEndsTheRun) {
     EXPECT_EQ(Presents(), 0u);
 }
 
-// The menu stage has no state yet; 9 is no stage at all; an exit request
-// wins over a stage that has a successor.
+// 9 is no stage at all; an exit request wins over a stage that has a
+// successor ("Exit game" in the main menu or the in-game menu).
 INSTANTIATE_TEST_SUITE_P(Stages, MainLoopEndTest,
-                         ::testing::Values(EndCase{GS_INTRO, false, "MenuNotBuilt"}, EndCase{9, false, "UnknownStage"},
-                                           EndCase{GS_NONE, true, "ExitRequested"}),
+                         ::testing::Values(EndCase{9, false, "UnknownStage"}, EndCase{GS_NONE, true, "ExitRequested"},
+                                           EndCase{GS_MAINMENU, true, "ExitFromTheMainMenu"},
+                                           EndCase{GS_INGAME, true, "ExitFromAMission"}),
                          [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MainLoopTest, FatalErrorShowsTheBoxAndClosesWithoutDrawing) {

@@ -1,4 +1,5 @@
 #include "game/GameShell.h"
+#include "game/GameStateMainMenu.h"
 #include "tests/game/ShellTestSupport.h"
 
 #include "audio/DirectShow.h"
@@ -9,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <sstream>
+#include <unistd.h>
 #include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -38,9 +42,9 @@ void ExpectClosedCleanly(const std::vector<std::string>& lines) {
     EXPECT_EQ(lines.back(), "*******************Closing log file...");
 }
 
-// Runs the game's executable in the working directory with a headless
-// environment; its exit code, or -1 when it did not end in time.
-int RunExecutable(const std::vector<std::string>& arguments, int timeoutSeconds) {
+// The environment of this process with the entries given replacing those of
+// the same names.
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& entries) {
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;
@@ -48,25 +52,60 @@ int RunExecutable(const std::vector<std::string>& arguments, int timeoutSeconds)
         // their allocations can no longer be named or suppressed; the game's
         // own allocations are checked by the in-process runs below.
         if (entry.rfind("ASAN_OPTIONS=", 0) == 0) entry += ":detect_leaks=0";
-        if (entry.rfind("SDL_VIDEODRIVER=", 0) != 0 && entry.rfind("SDL_AUDIODRIVER=", 0) != 0)
-            environment.push_back(entry);
+        bool replaced = false;
+        for (const std::string& e2 : entries) replaced |= entry.rfind(e2.substr(0, e2.find('=') + 1), 0) == 0;
+        if (!replaced) environment.push_back(entry);
     }
-    environment.push_back("SDL_VIDEODRIVER=offscreen");
-    environment.push_back("SDL_AUDIODRIVER=dummy");
-    std::vector<char*> envp, argv;
-    for (std::string& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string program = TESS_EXE_PATH;
-    argv.push_back(program.data());
-    std::vector<std::string> args = arguments;
+    environment.insert(environment.end(), entries.begin(), entries.end());
+    return environment;
+}
+
+// Starts a program found on the path; its id, or -1.
+pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
+    std::vector<std::string> args = arguments, env = environment;
+    std::vector<char*> argv, envp;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
     pid_t pid;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -2;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) == 0 ? pid : -1;
+}
+
+bool OnPath(const char* program) {
+    const char* path = getenv("PATH");
+    std::stringstream folders(path ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');)
+        if (access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+struct RunOptions {
+    std::vector<std::string> environment = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
+    // Asked to end (SIGTERM, which quits as the window's destruction does) once that long has passed.
+    double stopAfterSeconds = 0.0;
+    // Called about every 20 ms while the program runs, with the seconds since it started.
+    std::function<void(double)> whileRunning;
+};
+
+// Runs the game's executable in the working directory; its exit code, or -1
+// when it did not end in time.
+int RunExecutable(const std::vector<std::string>& arguments, int timeoutSeconds, const RunOptions& options = {}) {
+    std::vector<std::string> argv = {TESS_EXE_PATH};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const pid_t pid = Spawn(argv, EnvironmentWith(options.environment));
+    if (pid < 0) return -2;
+    const auto started = std::chrono::steady_clock::now();
+    auto deadline = started + std::chrono::seconds(timeoutSeconds);
+    bool stopSent = false;
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        if (options.stopAfterSeconds > 0.0 && !stopSent && seconds > options.stopAfterSeconds) {
+            kill(pid, SIGTERM);
+            stopSent = true;
+        }
+        if (options.whileRunning) options.whileRunning(seconds);
         if (std::chrono::steady_clock::now() > deadline) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
@@ -77,11 +116,15 @@ int RunExecutable(const std::vector<std::string>& arguments, int timeoutSeconds)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
 }
 
-TEST(RunGameTest, ExecutableShowsTheIntroAndShutsDownCleanly) {
+// The menu waits for the player; asked to end from outside once it is up,
+// the program shuts down as after "Exit game".
+TEST(RunGameTest, ExecutableShowsTheIntroThenTheMainMenuAndShutsDownCleanly) {
     ScopedGameFolder folder;
     folder.WriteFile("ScreenMode.ini", kWindowedMode);
     auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(RunExecutable({}, 120), 0);
+    RunOptions options;
+    options.stopAfterSeconds = 8.0;
+    EXPECT_EQ(RunExecutable({}, 120, options), 0);
     auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_GE(seconds, 2.0) << "the intro lasts two seconds";
 
@@ -102,8 +145,9 @@ TEST(RunGameTest, ExecutableShowsTheIntroAndShutsDownCleanly) {
                                   "PrimitiveRenderStack::LoadTextures : loaded 'data\\artwork\\font1.dds'",
                                   "DirectShow::Initialise : DirectShow initialised successfully",
                                   "DirectShow::PrepareTrack : rendered 'data\\music\\overture.mus'",
-                                  "WinMain : no state follows game stage 1, closing",
                                   "GameStateIntroScreen::DestroyObjects()",
+                                  "GUIManager::Register : item registered",
+                                  "GUIManager::~GUIManager :  1 items registered",
                                   "GameStateLoadingScreen::DestroyObjects()",
                                   "FPSCounter::~FPSCounter()",
                                   "\tRan for ",
@@ -114,13 +158,59 @@ TEST(RunGameTest, ExecutableShowsTheIntroAndShutsDownCleanly) {
     ExpectClosedCleanly(lines);
 }
 
+// Under a real X display (a virtual one), the program started as the play
+// script starts it shows the main menu, whose "Exit game" answers a real
+// click by ending the run cleanly.
+TEST(RunGameTest, UnderAnXDisplayTheMainMenuAnswersAClickOnExitGame) {
+    if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+    ScopedGameFolder folder;
+    folder.WriteFile("ScreenMode.ini", kWindowedMode);
+    const int number = 90 + int(getpid() % 400);
+    const std::string display = ":" + std::to_string(number);
+    const pid_t server = Spawn({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+                               EnvironmentWith({}));
+    ASSERT_GT(server, 0);
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+    for (int i = 0; i < 100 && access(socket.c_str(), F_OK) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+    RunOptions options;
+    options.environment = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
+    double lastClick = 0.0;
+    int clicks = 0;
+    options.whileRunning = [&](double seconds) {
+        // The window stands at (0, 0) with a 640 x 512 client area; "Exit game"
+        // is centred at 0.5 across and 0.325 up. Clicks before the menu takes
+        // the mouse reach nothing.
+        if (seconds < 3.0 || seconds - lastClick < 0.8) return;
+        lastClick = seconds;
+        ++clicks;
+        const pid_t click = Spawn({"xdotool", "mousemove", "320", "345", "click", "1"},
+                                  EnvironmentWith({"DISPLAY=" + display}));
+        int ignored;
+        if (click > 0) waitpid(click, &ignored, 0);
+    };
+    const int code = RunExecutable({}, 90, options);
+    kill(server, SIGTERM);
+    int ignored;
+    waitpid(server, &ignored, 0);
+
+    EXPECT_EQ(code, 0);
+    EXPECT_GT(clicks, 0);
+    std::vector<std::string> lines = LogLines(folder.ReadFile("Tessarandel Log.html"));
+    ExpectLinesInOrder(lines, {"GameStateIntroScreen::DestroyObjects()", "GUIManager::Register : item registered",
+                               "GUIManager::~GUIManager :  1 items registered", "D3DClass::~D3DClass"});
+    ExpectClosedCleanly(lines);
+}
+
 // The whole program in this process, with the dialog's answer and a clock
-// that runs fast so the intro passes in a moment.
+// that runs fast so the intro passes in a moment. Once the main menu takes
+// the mouse, a click on "Exit game" ends the run.
 class InProcessGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::testing::SetModeDialogAnswer(false, 0, false, false);
-        platform::testing::SetTickSource([this] { return tick += 50; });
+        platform::testing::SetTickSource([this] { return Tick(); });
         platform::testing::TakeMessageBoxTexts();
     }
     void TearDown() override {
@@ -129,7 +219,23 @@ protected:
         platform::testing::SetDirect3DCreateFails(false);
         platform::testing::ResetAdapters();
     }
+    // The frames ask the clock for the time: the menu is looked at there.
+    DWORD Tick() {
+        auto* menu = dynamic_cast<GameStateMainMenu*>(CurrentState);
+        if (menu && !exitClicked && menu->Status() == GameState::Running && menu->time >= 1.0f) {
+            RECT client{};
+            GetClientRect(d3d->GetMainWindow(), &client);
+            const int x = (client.right - client.left) / 2;
+            const int y = int((1.0f - 0.325f) * float(client.bottom - client.top));  // "Exit game"
+            platform::testing::InjectMouseButton(d3d->GetMainWindow(), 0, true, x, y);
+            platform::testing::InjectMouseButton(d3d->GetMainWindow(), 0, false, x, y);
+            exitClicked = true;
+        }
+        return tick += 50;
+    }
     int Run(const char* commandLine) {
+        exitClicked = false;
+        GameState::TheGameSession = GameSession{};  // one record per run, as in a real process
         std::string line = commandLine;
         return WinMain(nullptr, nullptr, line.data(), SW_SHOWNORMAL);
     }
@@ -142,6 +248,7 @@ protected:
 
     ScopedGameFolder folder;
     DWORD tick = 5000;
+    bool exitClicked = false;
 };
 
 TEST_F(InProcessGameTest, NoModeFileAndCancelEndsWithExitCodeZero) {
@@ -181,7 +288,7 @@ TEST_F(InProcessGameTest, StoredModeStartsWithoutTheDialog) {
     EXPECT_TRUE(DeviceWasMade());
     std::vector<std::string> lines = Log();
     ExpectLinesInOrder(lines, {"D3DClass::CreateDevice - D3D has now been fully initialised",
-                               "WinMain : no state follows game stage 1, closing", "D3DClass::~D3DClass"});
+                               "GUIManager::~GUIManager :  1 items registered", "D3DClass::~D3DClass"});
     ExpectClosedCleanly(lines);
     EXPECT_TRUE(platform::testing::TakeMessageBoxTexts().empty());
 }
@@ -231,7 +338,7 @@ TEST_F(InProcessGameTest, DialogChoiceStartsTheGameInThatMode) {
         std::vector<std::string> lines = Log();
         ExpectLinesInOrder(lines, {std::string("D3DClass::CreateDevice : About to set ") + c.deviceSize + ", F=22 Df=",
                                    "D3DClass::CreateDevice - D3D has now been fully initialised",
-                                   "WinMain : no state follows game stage 1, closing"});
+                                   "GUIManager::~GUIManager :  1 items registered"});
         size_t fsaa = 0;
         for (const std::string& line : lines)
             fsaa += line == "D3DClass::CreateDevice : FSAA available->enabling as requested";
@@ -262,7 +369,7 @@ TEST_F(InProcessGameTest, WindowIsSixHundredFortyByFiveTwelveWhenWindowed) {
     platform::testing::SetTickSource([&] {
         RECT client{};
         if (d3d && d3d->GetDevice(0) && GetClientRect(d3d->GetMainWindow(), &client)) seen.push_back(client);
-        return tick += 50;
+        return Tick();
     });
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));

@@ -29,10 +29,7 @@ protected:
     template <typename State>
     State* Make() {
         auto* state = new State(keys, d3d, PRS, nullptr, nullptr);
-        state->LoadStart();
-        state->LoadContinue();
-        state->LoadComplete();
-        state->Begin();
+        TakeThroughLoadSteps(state);
         CurrentState = state;
         return state;
     }

@@ -1,6 +1,7 @@
 #include "tests/game/ShellTestSupport.h"
 
 #include "engine/D3DClass.h"
+#include "gui/GUIWindow.h"
 #include "platform/testing.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,38 @@ ShellDisplay::~ShellDisplay() {
     DeInit();
     platform::testing::ResetAdapters();
     platform::testing::SetRenderer(platform::testing::Renderer::Default);
+}
+
+void DispatchMessages() {
+    platform::testing::PumpEvents();
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+}
+
+void InjectButton(bool down, float x, float y) {
+    HWND window = d3d->GetMainWindow();
+    RECT client{};
+    GetClientRect(window, &client);
+    const int px = int(x * float(client.right - client.left));
+    const int py = int((1.0f - y) * float(client.bottom - client.top));
+    platform::testing::InjectMouseButton(window, 0, down, px, py);
+    DispatchMessages();
+}
+
+void InjectClick(float x, float y) {
+    InjectButton(true, x, y);
+    InjectButton(false, x, y);
+}
+
+void ClickCentreOf(const GUIWindow* window) {
+    InjectClick(window->screenX + window->screenWidth / 2, window->screenY + window->screenHeight / 2);
+}
+
+void TakeThroughLoadSteps(GameState* state) {
+    state->LoadStart();
+    state->LoadContinue();
+    state->LoadComplete();
+    state->Begin();
 }
 
 std::vector<std::string> LogLines(const std::string& text) {

@@ -62,5 +62,20 @@ private:
     bool ready = false;
 };
 
+class GUIWindow;
+
+// Left clicks on the shell's window at a GUI point (y up, fractions of the
+// client area), injected through the platform and dispatched to the game's
+// window procedure, which hands them to the current state.
+void InjectButton(bool down, float x, float y);
+void InjectClick(float x, float y);
+void ClickCentreOf(const GUIWindow* window);
+// Turns pending injected events into messages and dispatches them.
+void DispatchMessages();
+
+// LoadStart, LoadContinue, LoadComplete and Begin, as the loader thread and
+// the main loop take a state through them.
+void TakeThroughLoadSteps(GameState* state);
+
 // The log's lines (it is written in its HTML form, each line ending "<br>").
 std::vector<std::string> LogLines(const std::string& text);

@@ -90,4 +90,8 @@ std::string PictureFolder() {
     return folder.string();
 }
 
+std::string ScreenshotPath(const std::string& name) {
+    return (std::filesystem::path(PictureFolder()) / (name + ".png")).string();
+}
+
 }  // namespace testsupport

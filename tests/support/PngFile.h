@@ -13,5 +13,7 @@ bool SavePng(const std::string& path, const std::vector<uint32_t>& pixels, unsig
 
 // The folder under the build tree where tests leave their pictures (made when missing).
 std::string PictureFolder();
+// <picture folder>/<name>.png.
+std::string ScreenshotPath(const std::string& name);
 
 }  // namespace testsupport
