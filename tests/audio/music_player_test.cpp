@@ -63,9 +63,10 @@ TEST_F(MusicPlayerTest, GraphFailuresAreLoggedAndLeaveNoGraph) {
         FailAudioCall(c.call, E_NOINTERFACE);
         player->LoadFile(kTracks[0]);
         std::vector<std::string> lines = log.Lines();
-        ASSERT_GE(lines.size(), 3u);
-        EXPECT_EQ(lines[lines.size() - 3], c.line);
-        EXPECT_EQ(lines[lines.size() - 2], "DirectShow::Initialise : ERROR - DirectShow could not be initialised");
+        ASSERT_GE(lines.size(), 4u);
+        EXPECT_EQ(lines[lines.size() - 4], c.line);
+        EXPECT_EQ(lines[lines.size() - 3], "DirectShow::Initialise : ERROR - DirectShow could not be initialised");
+        EXPECT_EQ(lines[lines.size() - 2], "DirectShow::PrepareTrack : EXCEPTION") << "no graph to render the track";
         EXPECT_EQ(lines.back(), "DirectShow::SetVolume : ERROR") << "no track is rendered, the volume has nowhere to go";
         player->Play();
         EXPECT_EQ(player->GetPlayState(), 0);
