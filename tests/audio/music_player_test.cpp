@@ -95,6 +95,41 @@ TEST_F(MusicPlayerTest, PlayPauseAndStopDriveTheTrack) {
     EXPECT_FALSE(log.Has("DirectShow::Play - couldn't play."));
 }
 
+TEST_F(MusicPlayerTest, RefusedControlCallsAreLoggedAndAnUnknownStateReadsAsStopped) {
+    EXPECT_EQ(player->GetPlayState(), 0);
+    EXPECT_EQ(log.Lines().back(), "DirectShow::GetPlayState : ERROR") << "no graph yet";
+    player->LoadFile(kTracks[0]);
+    player->Play();
+    ASSERT_EQ(player->GetPlayState(), 1);
+
+    struct Case {
+        const char* call;
+        void (*act)(DirectShow*);
+        const char* line;
+    };
+    const Case cases[] = {
+        {"IMediaControl::Pause", [](DirectShow* p) { p->Pause(); }, "DirectShow::Pause - couldn't pause."},
+        {"IMediaControl::Stop", [](DirectShow* p) { p->Stop(); }, "DirectShow::Stop - couldn't stop playback."},
+        {"IMediaControl::Run", [](DirectShow* p) { p->Play(); }, "DirectShow::Play - couldn't play."},
+        {"IMediaControl::GetState", [](DirectShow* p) { EXPECT_EQ(p->GetPlayState(), 0); },
+         "DirectShow::GetPlayState - couldn't get state."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        FailAudioCall(c.call, E_FAIL);
+        c.act(player);
+        EXPECT_EQ(log.Lines().back(), c.line);
+        platform::testing::ClearAudioFailures();
+        EXPECT_EQ(player->GetPlayState(), 1) << "a refused call changes nothing";
+    }
+    player->Pause();
+    EXPECT_EQ(player->GetPlayState(), 2);
+    FailAudioCall("IMediaControl::Run", E_FAIL);
+    player->Play();
+    platform::testing::ClearAudioFailures();
+    EXPECT_EQ(player->GetPlayState(), 2);
+}
+
 TEST_F(MusicPlayerTest, VolumeIsHeldToTheGraphsRangeAndKeptForTheNextTrack) {
     player->SetVolume(-2000);
     EXPECT_EQ(log.Lines().back(), "DirectShow::SetVolume : ERROR") << "no track yet";
