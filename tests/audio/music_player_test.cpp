@@ -261,4 +261,29 @@ TEST_F(MusicPlayerTest, TheEndOfARealTrackIsPostedToTheWindowFromTheAudioThread)
     EXPECT_TRUE(platform::testing::MusicMixerPlaying());
 }
 
+// Tracks that end every few milliseconds on the audio thread while the main
+// thread hands their notices on and skips, each change making a new graph:
+// a notice never reaches a graph that is gone (run under the sanitizers).
+TEST_F(MusicPlayerTest, NoticesOfShortTracksRaceGraphChangesSafely) {
+    for (int i = 0; i < 3; ++i)
+        folder.Write("blip" + std::to_string(i) + ".wav", audiotest::Wav(1, 22050, 16, std::vector<uint8_t>(400, 0)));
+    WritePlayList("blip0.wav\nblip1.wav\nblip2.wav\n");
+    player->LoadPlayList("list.plt");
+    player->Play();
+    size_t handled = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const size_t before = PostedToTestWindow().size();
+        Drain();
+        for (size_t n = before; n < PostedToTestWindow().size(); ++n) {
+            player->OnEvent();
+            if (++handled % 5 == 0) player->SkipNext();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_GT(handled, 0u);
+    EXPECT_LT(player->Track(), 3u);
+    EXPECT_FALSE(log.Has("couldn't render"));
+}
+
 }  // namespace
