@@ -89,6 +89,34 @@ TEST_F(DirectSoundTest, ALockPastTheEndHandsBackTheStartAsASecondRegion) {
     b->Release();
 }
 
+TEST_F(DirectSoundTest, ADeviceThatSplitsLocksKeepsBothRegionsInsideTheBuffer) {
+    IDirectSoundBuffer* b = nullptr;
+    ASSERT_EQ(Make(DSBCAPS_CTRLVOLUME, Pcm(1, 22050, 8), 700, &b), DS_OK);
+    void *p1, *p2;
+    DWORD n1, n2;
+    ASSERT_EQ(b->Lock(0, 0, &p1, &n1, &p2, &n2, DSBLOCK_ENTIREBUFFER), DS_OK);
+    const uint8_t* start = static_cast<uint8_t*>(p1);
+    b->Unlock(p1, n1, p2, n2);
+    platform::testing::SplitSoundLocks(50);
+    struct Case {
+        DWORD offset, bytes, first, second;
+    };
+    // Split where the region stays inside; a region that wraps is split at the end.
+    const Case cases[] = {{0, 700, 50, 650}, {100, 300, 50, 250}, {600, 700, 100, 600}, {650, 100, 50, 50}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.offset) + " + " + std::to_string(c.bytes));
+        ASSERT_EQ(b->Lock(c.offset, c.bytes, &p1, &n1, &p2, &n2, 0), DS_OK);
+        EXPECT_EQ(n1, c.first);
+        EXPECT_EQ(n2, c.second);
+        const uint8_t* second = static_cast<uint8_t*>(p2);
+        EXPECT_GE(second, start);
+        EXPECT_LE(second + n2, start + 700);
+        b->Unlock(p1, n1, p2, n2);
+    }
+    platform::testing::SplitSoundLocks(0);
+    b->Release();
+}
+
 TEST_F(DirectSoundTest, BuffersAreCheckedAsTheOriginalChecksThem) {
     IDirectSoundBuffer* b = nullptr;
     EXPECT_EQ(Make(DSBCAPS_CTRL3D, Pcm(2, 22050, 16), 64, &b), DSERR_INVALIDPARAM) << "3D needs mono";
