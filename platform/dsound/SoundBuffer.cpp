@@ -408,7 +408,8 @@ void SoundBuffer::MixInto(float* out, int frames) {
                 cursor = 0;
                 return;
             }
-            cursor -= length << 32;
+            // A step may be longer than the whole buffer: wrap as often as it takes.
+            cursor %= length << 32;
             frame = cursor >> 32;
         }
         const uint8_t* at = memory.data() + frame * format.nBlockAlign;

@@ -165,6 +165,31 @@ TEST_F(DirectSoundTest, ThePrimaryBufferKeepsTheFormatAndLoopsButCannotBeLocked)
     primary->Release();
 }
 
+TEST_F(DirectSoundTest, ALoopingBufferShorterThanOneStepOfTheMixStaysInsideItself) {
+    // One stereo frame played at more than twice the mixer's rate: each step
+    // of the mix passes the buffer's end more than once.
+    IDirectSoundBuffer* b = nullptr;
+    ASSERT_EQ(Make(DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLVOLUME, Pcm(2, 44100, 16), 4, &b), DS_OK);
+    void* p;
+    DWORD n;
+    ASSERT_EQ(b->Lock(0, 4, &p, &n, nullptr, nullptr, 0), DS_OK);
+    const int16_t frame[2] = {16384, -16384};
+    memcpy(p, frame, 4);
+    b->Unlock(p, n, nullptr, 0);
+    for (DWORD frequency : {88200u, 100000u}) {
+        SCOPED_TRACE(frequency);
+        ASSERT_EQ(b->SetFrequency(frequency), DS_OK);
+        b->Play(0, 0, DSBPLAY_LOOPING);
+        std::vector<float> mix = platform::testing::MixSound(64);
+        for (int i = 0; i < 64; ++i) {
+            EXPECT_NEAR(mix[2 * i], 0.5f, 1e-4) << i;
+            EXPECT_NEAR(mix[2 * i + 1], -0.5f, 1e-4) << i;
+        }
+        b->Stop();
+    }
+    b->Release();
+}
+
 TEST_F(DirectSoundTest, TheMixFollowsFrequencyPanLoopingAndDistance) {
     IDirectSoundBuffer* b = Samples({8192, 16384, -8192}, DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME);
     ASSERT_NE(b, nullptr);
