@@ -156,7 +156,10 @@ bool DirectShow::PrepareTrack() {
             if (!name.empty() && !platform::IsSafeGamePath(name.c_str())) {
                 // Names come from a file: none may lead outside the game's folders.
                 Logger::OutputLineF("DirectShow::PrepareTrack : refused '%s' - outside the game's folders", name.c_str());
-            } else if (graph) {
+            } else if (!graph) {
+                // The graph could not be made: as much a fault as one the graph reports.
+                Logger::OutputLine("DirectShow::PrepareTrack : EXCEPTION");
+            } else {
                 HRESULT result = graph->RenderFile(Widen(name).c_str(), nullptr);
                 rendered = SUCCEEDED(result);
                 if (rendered) Logger::OutputLineF("DirectShow::PrepareTrack : rendered '%s'", name.c_str());

@@ -97,7 +97,9 @@ std::vector<std::string> TakeMessageBoxTexts();
 // "IDirectSound8::CreateSoundBuffer", "IDirectSoundBuffer::SetFormat",
 // "IDirectSoundBuffer::Play", "IDirectSoundBuffer::Lock",
 // "IDirectSound3DListener::GetAllParameters", "CoInitialize",
-// "CoCreateInstance", "IGraphBuilder::RenderFile", "AudioOutput" (the audio
+// "CoCreateInstance", "IGraphBuilder::RenderFile", "IMediaControl::Run",
+// "IMediaControl::Pause", "IMediaControl::Stop", "IMediaControl::GetState"
+// (each refused call changes nothing), "AudioOutput" (the audio
 // output cannot be opened: no sound device, music that will not render), and "QueryInterface <interface>" (for example
 // "QueryInterface IDirectSound3DBuffer", "QueryInterface IMediaControl").
 void FailAudioCall(const char* call, HRESULT result);

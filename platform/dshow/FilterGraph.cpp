@@ -74,6 +74,7 @@ public:
     TESS_GRAPH_PART(IMediaControl);
 
     HRESULT Run() override {
+        if (HRESULT failure = internal::InjectedFailure("IMediaControl::Run")) return failure;
         FilterGraph& g = *graph;
         if (g.music && !(g.state == State_Running && g.OwnsChannel())) {
             if (g.state == State_Paused && g.OwnsChannel()) {
@@ -86,12 +87,14 @@ public:
         return S_OK;
     }
     HRESULT Pause() override {
+        if (HRESULT failure = internal::InjectedFailure("IMediaControl::Pause")) return failure;
         FilterGraph& g = *graph;
         if (g.state == State_Running && g.OwnsChannel()) Mix_PauseMusic();
         g.state = State_Paused;
         return S_OK;
     }
     HRESULT Stop() override {
+        if (HRESULT failure = internal::InjectedFailure("IMediaControl::Stop")) return failure;
         FilterGraph& g = *graph;
         if (g.OwnsChannel()) {
             double at = Mix_GetMusicPosition(g.music);
@@ -105,6 +108,7 @@ public:
     }
     HRESULT GetState(LONG, OAFilterState* out) override {
         if (!out) return E_POINTER;
+        if (HRESULT failure = internal::InjectedFailure("IMediaControl::GetState")) return failure;
         *out = graph->state;  // every change is complete when its call returns
         return S_OK;
     }

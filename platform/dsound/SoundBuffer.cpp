@@ -274,7 +274,9 @@ HRESULT SoundBuffer::Lock(DWORD offset, DWORD bytes, LPVOID* audio1, DWORD* byte
     if (offset >= size || bytes == 0 || bytes > size) return DSERR_INVALIDPARAM;
 
     DWORD first = std::min(bytes, size - offset);
-    if (core->splitLocks && core->splitLocks < first) first = core->splitLocks;
+    // Only a region that stays inside the buffer is split: one that wraps has
+    // its two pieces already, and a third would run past the buffer's end.
+    if (core->splitLocks && core->splitLocks < first && first == bytes) first = core->splitLocks;
     const DWORD second = bytes - first;
     if (core->splitLocks && second > 0) {
         // The first region is memory of its own, as a driver's may be: only
@@ -406,7 +408,8 @@ void SoundBuffer::MixInto(float* out, int frames) {
                 cursor = 0;
                 return;
             }
-            cursor -= length << 32;
+            // A step may be longer than the whole buffer: wrap as often as it takes.
+            cursor %= length << 32;
             frame = cursor >> 32;
         }
         const uint8_t* at = memory.data() + frame * format.nBlockAlign;

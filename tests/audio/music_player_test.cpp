@@ -63,9 +63,10 @@ TEST_F(MusicPlayerTest, GraphFailuresAreLoggedAndLeaveNoGraph) {
         FailAudioCall(c.call, E_NOINTERFACE);
         player->LoadFile(kTracks[0]);
         std::vector<std::string> lines = log.Lines();
-        ASSERT_GE(lines.size(), 3u);
-        EXPECT_EQ(lines[lines.size() - 3], c.line);
-        EXPECT_EQ(lines[lines.size() - 2], "DirectShow::Initialise : ERROR - DirectShow could not be initialised");
+        ASSERT_GE(lines.size(), 4u);
+        EXPECT_EQ(lines[lines.size() - 4], c.line);
+        EXPECT_EQ(lines[lines.size() - 3], "DirectShow::Initialise : ERROR - DirectShow could not be initialised");
+        EXPECT_EQ(lines[lines.size() - 2], "DirectShow::PrepareTrack : EXCEPTION") << "no graph to render the track";
         EXPECT_EQ(lines.back(), "DirectShow::SetVolume : ERROR") << "no track is rendered, the volume has nowhere to go";
         player->Play();
         EXPECT_EQ(player->GetPlayState(), 0);
@@ -92,6 +93,41 @@ TEST_F(MusicPlayerTest, PlayPauseAndStopDriveTheTrack) {
     EXPECT_EQ(player->GetPlayState(), 0);
     EXPECT_FALSE(platform::testing::MusicMixerPlaying());
     EXPECT_FALSE(log.Has("DirectShow::Play - couldn't play."));
+}
+
+TEST_F(MusicPlayerTest, RefusedControlCallsAreLoggedAndAnUnknownStateReadsAsStopped) {
+    EXPECT_EQ(player->GetPlayState(), 0);
+    EXPECT_EQ(log.Lines().back(), "DirectShow::GetPlayState : ERROR") << "no graph yet";
+    player->LoadFile(kTracks[0]);
+    player->Play();
+    ASSERT_EQ(player->GetPlayState(), 1);
+
+    struct Case {
+        const char* call;
+        void (*act)(DirectShow*);
+        const char* line;
+    };
+    const Case cases[] = {
+        {"IMediaControl::Pause", [](DirectShow* p) { p->Pause(); }, "DirectShow::Pause - couldn't pause."},
+        {"IMediaControl::Stop", [](DirectShow* p) { p->Stop(); }, "DirectShow::Stop - couldn't stop playback."},
+        {"IMediaControl::Run", [](DirectShow* p) { p->Play(); }, "DirectShow::Play - couldn't play."},
+        {"IMediaControl::GetState", [](DirectShow* p) { EXPECT_EQ(p->GetPlayState(), 0); },
+         "DirectShow::GetPlayState - couldn't get state."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        FailAudioCall(c.call, E_FAIL);
+        c.act(player);
+        EXPECT_EQ(log.Lines().back(), c.line);
+        platform::testing::ClearAudioFailures();
+        EXPECT_EQ(player->GetPlayState(), 1) << "a refused call changes nothing";
+    }
+    player->Pause();
+    EXPECT_EQ(player->GetPlayState(), 2);
+    FailAudioCall("IMediaControl::Run", E_FAIL);
+    player->Play();
+    platform::testing::ClearAudioFailures();
+    EXPECT_EQ(player->GetPlayState(), 2);
 }
 
 TEST_F(MusicPlayerTest, VolumeIsHeldToTheGraphsRangeAndKeptForTheNextTrack) {
@@ -223,6 +259,31 @@ TEST_F(MusicPlayerTest, TheEndOfARealTrackIsPostedToTheWindowFromTheAudioThread)
     player->OnEvent();
     EXPECT_EQ(player->Track(), 1u);
     EXPECT_TRUE(platform::testing::MusicMixerPlaying());
+}
+
+// Tracks that end every few milliseconds on the audio thread while the main
+// thread hands their notices on and skips, each change making a new graph:
+// a notice never reaches a graph that is gone (run under the sanitizers).
+TEST_F(MusicPlayerTest, NoticesOfShortTracksRaceGraphChangesSafely) {
+    for (int i = 0; i < 3; ++i)
+        folder.Write("blip" + std::to_string(i) + ".wav", audiotest::Wav(1, 22050, 16, std::vector<uint8_t>(400, 0)));
+    WritePlayList("blip0.wav\nblip1.wav\nblip2.wav\n");
+    player->LoadPlayList("list.plt");
+    player->Play();
+    size_t handled = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const size_t before = PostedToTestWindow().size();
+        Drain();
+        for (size_t n = before; n < PostedToTestWindow().size(); ++n) {
+            player->OnEvent();
+            if (++handled % 5 == 0) player->SkipNext();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_GT(handled, 0u);
+    EXPECT_LT(player->Track(), 3u);
+    EXPECT_FALSE(log.Has("couldn't render"));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // A WAV file read into the sound manager as a game path, then buffers made of
-// what loaded (plain and 3D), played, and given back or left for shutdown.
+// what loaded (plain and 3D), played and mixed, and given back or left for
+// shutdown.
 #include "audio/DirectSoundManager.h"
+#include "platform/testing.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -18,8 +20,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     manager.Allocate3DSoundBuffer("sound", &positioned);
     manager.SetVolume(-1000);
     if (plain) {
+        // Mixed once at its own rate and once looping at the fastest, so a
+        // short sound passes its end within one step.
         plain->GetBuffer()->Play(0, 0, 0);
+        platform::testing::MixSound(256);
+        plain->GetBuffer()->SetFrequency(DSBFREQUENCY_MAX);
+        plain->GetBuffer()->Play(0, 0, DSBPLAY_LOOPING);
+        platform::testing::MixSound(256);
         manager.RelinquishSoundBuffer(plain);
+    }
+    if (positioned) {
+        positioned->GetBuffer()->Play(0, 0, DSBPLAY_LOOPING);
+        platform::testing::MixSound(64);
     }
     // A positioned buffer left out is freed by the manager's shutdown.
     return 0;

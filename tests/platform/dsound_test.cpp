@@ -89,6 +89,34 @@ TEST_F(DirectSoundTest, ALockPastTheEndHandsBackTheStartAsASecondRegion) {
     b->Release();
 }
 
+TEST_F(DirectSoundTest, ADeviceThatSplitsLocksKeepsBothRegionsInsideTheBuffer) {
+    IDirectSoundBuffer* b = nullptr;
+    ASSERT_EQ(Make(DSBCAPS_CTRLVOLUME, Pcm(1, 22050, 8), 700, &b), DS_OK);
+    void *p1, *p2;
+    DWORD n1, n2;
+    ASSERT_EQ(b->Lock(0, 0, &p1, &n1, &p2, &n2, DSBLOCK_ENTIREBUFFER), DS_OK);
+    const uint8_t* start = static_cast<uint8_t*>(p1);
+    b->Unlock(p1, n1, p2, n2);
+    platform::testing::SplitSoundLocks(50);
+    struct Case {
+        DWORD offset, bytes, first, second;
+    };
+    // Split where the region stays inside; a region that wraps is split at the end.
+    const Case cases[] = {{0, 700, 50, 650}, {100, 300, 50, 250}, {600, 700, 100, 600}, {650, 100, 50, 50}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.offset) + " + " + std::to_string(c.bytes));
+        ASSERT_EQ(b->Lock(c.offset, c.bytes, &p1, &n1, &p2, &n2, 0), DS_OK);
+        EXPECT_EQ(n1, c.first);
+        EXPECT_EQ(n2, c.second);
+        const uint8_t* second = static_cast<uint8_t*>(p2);
+        EXPECT_GE(second, start);
+        EXPECT_LE(second + n2, start + 700);
+        b->Unlock(p1, n1, p2, n2);
+    }
+    platform::testing::SplitSoundLocks(0);
+    b->Release();
+}
+
 TEST_F(DirectSoundTest, BuffersAreCheckedAsTheOriginalChecksThem) {
     IDirectSoundBuffer* b = nullptr;
     EXPECT_EQ(Make(DSBCAPS_CTRL3D, Pcm(2, 22050, 16), 64, &b), DSERR_INVALIDPARAM) << "3D needs mono";
@@ -135,6 +163,31 @@ TEST_F(DirectSoundTest, ThePrimaryBufferKeepsTheFormatAndLoopsButCannotBeLocked)
     device->SetCooperativeLevel(FakeWindow(), DSSCL_NORMAL);
     EXPECT_EQ(primary->SetFormat(&f), DSERR_PRIOLEVELNEEDED);
     primary->Release();
+}
+
+TEST_F(DirectSoundTest, ALoopingBufferShorterThanOneStepOfTheMixStaysInsideItself) {
+    // One stereo frame played at more than twice the mixer's rate: each step
+    // of the mix passes the buffer's end more than once.
+    IDirectSoundBuffer* b = nullptr;
+    ASSERT_EQ(Make(DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLVOLUME, Pcm(2, 44100, 16), 4, &b), DS_OK);
+    void* p;
+    DWORD n;
+    ASSERT_EQ(b->Lock(0, 4, &p, &n, nullptr, nullptr, 0), DS_OK);
+    const int16_t frame[2] = {16384, -16384};
+    memcpy(p, frame, 4);
+    b->Unlock(p, n, nullptr, 0);
+    for (DWORD frequency : {88200u, 100000u}) {
+        SCOPED_TRACE(frequency);
+        ASSERT_EQ(b->SetFrequency(frequency), DS_OK);
+        b->Play(0, 0, DSBPLAY_LOOPING);
+        std::vector<float> mix = platform::testing::MixSound(64);
+        for (int i = 0; i < 64; ++i) {
+            EXPECT_NEAR(mix[2 * i], 0.5f, 1e-4) << i;
+            EXPECT_NEAR(mix[2 * i + 1], -0.5f, 1e-4) << i;
+        }
+        b->Stop();
+    }
+    b->Release();
 }
 
 TEST_F(DirectSoundTest, TheMixFollowsFrequencyPanLoopingAndDistance) {
