@@ -6,8 +6,8 @@
 #include "engine/SimpleStaticRenderable.h"
 #include "particles/cParticleEngine.h"
 #include "platform/crt.h"
-#include "world/RTSGameLevelLinks.h"
 #include "world/RTSGameObjectManager.h"
+#include "world/RTSPlayer.h"
 #include "world/RTSProjectile.h"
 
 #include <cstdlib>
@@ -82,7 +82,7 @@ RTSGameLevel::RTSGameLevel(DirectSoundManager* sound, GameStateInGame* state)
 RTSGameLevel::~RTSGameLevel() {
     DeleteObjectManagers();
     FreeMapArrays();
-    for (RTSPlayer* player : players) level_links::DeletePlayer(player);
+    for (RTSPlayer* player : players) delete player;
     players.clear();
     // Projectiles ask the particle engine about their effects as they go, so
     // they go before it.

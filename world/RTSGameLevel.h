@@ -84,9 +84,14 @@ public:
     void ReportMemoryUsage(bool unused);
 
     // ----- Saved-game element and player registry --------------------------
-    // The element's writer and reader are defined with the saved game.
 
+    // Appends an "RTSGameLevel" element: the players in list order, then the
+    // objects, then the paths.
     void WriteToXMLFile(TiXmlNode* parent);
+    // Given the "RTSGameLevel" element; the players read are appended to the
+    // list and registered without their side's types. Throws a constant
+    // text for a node of another name or one that is no element, and lets
+    // its children's texts through; what was read before stays.
     void ReadFromXMLFile(TiXmlNode* node);
     // Appends the player (the level owns it from now on) and hands it to the
     // object manager.
@@ -169,9 +174,14 @@ public:
     unsigned int GetTileOccupancy(unsigned short x, unsigned short y) const;
 
     // ----- Picking and line of sight ---------------------------------------
-    // Defined with the in-game commands.
 
+    // The first object whose mesh the ray hits, scanning the leaves between
+    // the ray's origin and where it meets height 0 (and one leaf round them,
+    // for meshes that reach over their leaf's edge) row by row, each row in
+    // rising x: the first in that order, not the nearest. Null when none.
     RTSGameObject* PickObject(D3DXVECTOR3& origin, D3DXVECTOR3& direction);
+    // The tile of the nearest terrain the ray hits among the leaves the last
+    // Render found visible; false, x and y untouched, when it hits none.
     bool PickTile(D3DXVECTOR3& origin, D3DXVECTOR3& direction, unsigned short& x, unsigned short& y);
     bool HasLineOfSight(RTSGameObject* viewer, RTSGameObject* target);
 

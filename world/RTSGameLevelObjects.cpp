@@ -39,7 +39,13 @@ void RTSGameLevel::AlignObjectToGround(RTSGameObject* object) {
     rotation._31 = up.x, rotation._32 = up.y, rotation._33 = up.z;
 
     object->SetPos(p.x, p.y, h - 0.5f * height);
-    object->SetRot(rotation);
+    // On ground tilted both ways the two axes are not square to each other;
+    // only a unit quaternion is a rotation, and only one reads back from a
+    // saved game as it was written.
+    D3DXQUATERNION turn;
+    D3DXQuaternionRotationMatrix(&turn, &rotation);
+    D3DXQuaternionNormalize(&turn, &turn);
+    object->SetRot(turn);
 }
 
 unsigned int RTSGameLevel::LeafIndexOf(const ::Area& area) const {

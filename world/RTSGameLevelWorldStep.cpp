@@ -4,9 +4,9 @@
 #include "particles/cParticleEngine.h"
 #include "world/InGameNotice.h"
 #include "world/RTSGameLevel.h"
-#include "world/RTSGameLevelLinks.h"
 #include "world/RTSGameObject.h"
 #include "world/RTSGameObjectManager.h"
+#include "world/RTSPlayer.h"
 #include "world/RTSProjectile.h"
 
 #include <algorithm>
@@ -82,9 +82,7 @@ void RTSGameLevel::Update(float dt) {
 void RTSGameLevel::LowFrequencyUpdate() {
     if (objectManager) objectManager->LowFrequencyUpdate();
     for (RTSProjectile* projectile : activeProjectiles) projectile->LowFrequencyUpdate();
-#ifdef TESS_LEVEL_PLAYERS
     for (RTSPlayer* player : players) player->Think(1);
-#endif
 }
 
 RTSProjectile* RTSGameLevel::GenerateProjectile(const char* fireType, int damage) {
@@ -136,10 +134,8 @@ void RTSGameLevel::ApplyDamage(D3DXVECTOR3& point, int damage) {
 
 void RTSGameLevel::NotifyGameObjectDestroyed(RTSGameObject* object) {
     if (!object) return;
-#ifdef TESS_LEVEL_PLAYERS
     // Every player hears of it, whoever owns it.
     for (RTSPlayer* player : players) player->NotifyGameObjectDestroyed(object);
-#endif
     const TypeInfo* info = object->GetTypeInfo();
     float scale = info ? 0.5f * static_cast<float>(std::max(info->dimensions.x, info->dimensions.y)) : 0.5f;
     StartExplosion(particleEngine, scale, ExplosionPoint(object));

@@ -3,15 +3,14 @@
 #include "engine/Logger.h"
 #include "world/RTSGameLevel.h"
 #include "world/RTSGameObjectManager.h"
+#include "world/SavedElement.h"
 #include "world/TypeInfo.h"
 
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -25,24 +24,6 @@ constexpr double kRadiansToDegrees = 57.29577791868205;
 constexpr float kTurnRate = 90.0f;
 // A shot leaves only when the weapon points this close to the target.
 constexpr float kAimTolerance = 5.0f;
-
-// Ids are written as unsigned decimal text. A missing or malformed value
-// keeps the field; one past the last usable id reads as 0, no object.
-void ReadId(const TiXmlElement* element, const char* name, unsigned int* field) {
-    const char* text = element->Attribute(name);
-    if (!text) return;
-    char* end = nullptr;
-    errno = 0;
-    unsigned long long value = strtoull(text, &end, 10);
-    if (end == text || *end != '\0' || errno == ERANGE || text[0] == '-') return;
-    *field = value < UINT_MAX ? static_cast<unsigned int>(value) : 0;
-}
-
-void WriteId(TiXmlElement* element, const char* name, unsigned int value) {
-    char text[16];
-    snprintf(text, sizeof text, "%u", value);
-    element->SetAttribute(name, text);
-}
 
 // The integer part of a coordinate; beyond a million million tiles (or no
 // number at all) it is held there, far off any map.
@@ -92,12 +73,12 @@ RTSGameObject::~RTSGameObject() = default;
 
 void RTSGameObject::WriteToXMLFile(TiXmlNode* parent) {
     auto* element = new TiXmlElement("RTSGameObject");
-    WriteId(element, "id", id);
+    WriteSavedId(element, "id", id);
     element->SetAttribute("ready", ready ? 1 : 0);
     element->SetAttribute("player", player);
     element->SetAttribute("name", name.c_str());
     element->SetAttribute("health", health);
-    WriteId(element, "target_id", target_id);
+    WriteSavedId(element, "target_id", target_id);
     SetExactDoubleAttribute(element, "direction", direction);
     const TypeInfo* info = GetTypeInfo();
     element->SetAttribute("type", info ? info->name.c_str() : "");
@@ -120,7 +101,7 @@ void RTSGameObject::ReadFromXMLFile(TiXmlNode* node) {
     TiXmlElement* element = node->ToElement();
     if (!element) throw "This is not an RTSGameObject Element";
 
-    ReadId(element, "id", &id);
+    ReadSavedId(element, "id", &id);
     // Later objects never take an id that a saved game used. Read ids stay
     // below the last one, so holding the counter there keeps it above them.
     NextObjectID = std::max(id, NextObjectID);
@@ -131,7 +112,7 @@ void RTSGameObject::ReadFromXMLFile(TiXmlNode* node) {
     ready = flag != 0;
     element->QueryIntAttribute("health", &health);
     element->QueryIntAttribute("player", &player);
-    ReadId(element, "target_id", &target_id);
+    ReadSavedId(element, "target_id", &target_id);
     ReadSavedFloat(element, "direction", &direction);
     ReadSavedFloat(element, "weapon_direction", &weapon_direction);
     ReadSavedFloat(element, "desired_weapon_direction", &desired_weapon_direction);

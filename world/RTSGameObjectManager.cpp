@@ -6,13 +6,11 @@
 #include "platform/crt.h"
 #include "world/RTSGameLevel.h"
 #include "world/RTSGameObject.h"
+#include "world/RTSMine.h"
+#include "world/RTSPlayer.h"
+#include "world/RTSUnit.h"
 
 #include <tinyxml.h>
-
-#if __has_include("world/RTSUnit.h")
-#include "world/RTSUnit.h"
-#define TESS_MANAGER_UNITS 1
-#endif
 
 #include <algorithm>
 #include <cstring>
@@ -213,8 +211,14 @@ void RTSGameObjectManager::AddType(TiXmlNode* node) {
                             info->name.c_str(), info->dimensions.x, info->dimensions.y, info->dimensions.z);
 
     info->mesh.Load(modelPath.c_str(), d3d);
-    // Players registered before the types get their side's types with the
-    // object half of the manager; the game registers none that early.
+    // Players registered before the types may build their side's new type;
+    // the game registers none that early.
+    for (RTSPlayer* player : players) OfferType(player, info);
+}
+
+void RTSGameObjectManager::OfferType(RTSPlayer* player, const TypeInfo* info) {
+    if (!player || player->side != info->side) return;
+    (info->is_building ? player->available_buildings : player->available_units).push_back(info->type);
 }
 
 void RTSGameObjectManager::AddType(const char* meshPath, D3DXMATRIX* transform, const char* texturePath) {
@@ -310,13 +314,10 @@ RTSGameObject* RTSGameObjectManager::CreateInstance(int type) {
         Logger::OutputLine("RTSGameObjectManager::CreateInstance : invalid type");
         return nullptr;
     }
-    // Buildings and mines (is_building, is_mine) are made as the common
-    // object until their own classes exist.
     RTSGameObject* object = nullptr;
-#ifdef TESS_MANAGER_UNITS
-    if (!info->is_building) object = new RTSUnit(soundManager, type, this);
-#endif
-    if (!object) object = new RTSGameObject(soundManager, type, this);
+    if (info->is_mine) object = new RTSMine(soundManager, type, this);
+    else if (info->is_building) object = new RTSBuilding(soundManager, type, this);
+    else object = new RTSUnit(soundManager, type, this);
     object->SetHealth(info->hp);
     if (!objects.emplace(object->id, object).second) {
         Logger::OutputLineF("RTSGameObjectManager::CreateInstance : ERROR - id %u already taken", object->id);
@@ -334,9 +335,7 @@ RTSGameObjectManager::ObjectMap::iterator RTSGameObjectManager::DeleteInstance(R
         Logger::OutputLine("RTSGameObjectManager::DeleteInstance : object not found");
         return objects.end();
     }
-#ifdef TESS_MANAGER_UNITS
     if (auto* unit = dynamic_cast<RTSUnit*>(object); unit && level) level->pathFinder.Cancel(unit);
-#endif
     delete object;
     return objects.erase(it);
 }
@@ -347,12 +346,10 @@ RTSGameObject* RTSGameObjectManager::GetObject(unsigned int id) const {
     return it == objects.end() ? nullptr : it->second;
 }
 
-RTSUnit* RTSGameObjectManager::GetUnit([[maybe_unused]] unsigned int id) const {
-#ifdef TESS_MANAGER_UNITS
-    return dynamic_cast<RTSUnit*>(GetObject(id));
-#else
-    return nullptr;
-#endif
+RTSUnit* RTSGameObjectManager::GetUnit(unsigned int id) const { return dynamic_cast<RTSUnit*>(GetObject(id)); }
+
+RTSBuilding* RTSGameObjectManager::GetBuilding(unsigned int id) const {
+    return dynamic_cast<RTSBuilding*>(GetObject(id));
 }
 
 void RTSGameObjectManager::Update(float dt) {
@@ -409,10 +406,10 @@ void RTSGameObjectManager::RenderObject(unsigned int adapter, RTSGameObject* obj
 
 void RTSGameObjectManager::RegisterPlayer(RTSPlayer* player, bool addAvailableTypes) {
     players.push_back(player);
-    // The game registers its players with the types they may build read from
-    // the saved game; handing a player its side's types waits for players.
+    // The game registers its players without: what they may build comes
+    // from the saved game.
     if (addAvailableTypes)
-        Logger::OutputLine("RTSGameObjectManager::RegisterPlayer : ERROR - players cannot take their side's types yet");
+        for (const TypeInfo* info : types) OfferType(player, info);
 }
 
 RTSPlayer* RTSGameObjectManager::GetPlayer(int index) const {
@@ -438,21 +435,13 @@ void RTSGameObjectManager::ReadFromXMLFile(TiXmlNode* node) {
 
     for (TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
         const char* kind = child->Value();
-#ifdef TESS_MANAGER_UNITS
-        if (strcmp(kind, "RTSUnit") == 0) {
-            Logger::OutputLineF("RTSGameLevel::ReadFromXMLFile : found a %s", kind);
-            ReadObject(new RTSUnit(soundManager, this), child);
-            continue;
-        }
-#endif
-        if (strcmp(kind, "RTSUnit") == 0 || strcmp(kind, "RTSBuilding") == 0 || strcmp(kind, "RTSMine") == 0) {
-            Logger::OutputLineF("RTSGameLevel::ReadFromXMLFile : found a %s", kind);
-            Logger::OutputLineF("RTSGameObjectManager::ReadFromXMLFile : ERROR - %s objects cannot be read yet, skipped",
-                                kind);
-        } else if (strcmp(kind, "RTSGameObject") == 0) {
-            // What this build makes for every kind reads back as it was written.
-            ReadObject(new RTSGameObject(soundManager, this), child);
-        }
+        RTSGameObject* object = nullptr;
+        if (strcmp(kind, "RTSUnit") == 0) object = new RTSUnit(soundManager, this);
+        else if (strcmp(kind, "RTSBuilding") == 0) object = new RTSBuilding(soundManager, this);
+        else if (strcmp(kind, "RTSMine") == 0) object = new RTSMine(soundManager, this);
+        if (!object) continue;
+        Logger::OutputLineF("RTSGameLevel::ReadFromXMLFile : found a %s", kind);
+        ReadObject(object, child);
     }
 }
 

@@ -12,6 +12,7 @@ class D3DClass;
 class DirectSoundManager;
 class RTSGameLevel;
 class RTSGameObject;
+class RTSBuilding;
 class RTSPlayer;
 class RTSUnit;
 class TiXmlDocument;
@@ -60,6 +61,8 @@ public:
     RTSGameObject* GetObject(unsigned int id) const;
     // Null also when the object is no unit.
     RTSUnit* GetUnit(unsigned int id) const;
+    // Null also when the object is neither a building nor a mine.
+    RTSBuilding* GetBuilding(unsigned int id) const;
     const ObjectMap& GetObjects() const { return objects; }
     int GetNumObjects() const { return static_cast<int>(objects.size()); }
 
@@ -72,6 +75,7 @@ public:
     // weapon's heading relative to the body.
     void RenderObject(unsigned int adapter, RTSGameObject* object, bool textured);
 
+    // With the flag the player may build every type of its side.
     void RegisterPlayer(RTSPlayer* player, bool addAvailableTypes);
     // Null when the index is negative or beyond the list.
     RTSPlayer* GetPlayer(int index) const;
@@ -92,6 +96,9 @@ public:
 private:
     // Appends a record with the defaults of a unit and the next number.
     TypeInfo* NewType();
+    // Adds the type to the player's available buildings or units when it is
+    // of the player's side.
+    static void OfferType(RTSPlayer* player, const TypeInfo* info);
     // Hands every child of a document-level list to add; a missing list is
     // logged and gives false.
     bool ReadList(TiXmlDocument& doc, const char* listName, void (RTSGameObjectManager::*add)(TiXmlNode*));

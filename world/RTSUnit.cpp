@@ -2,6 +2,7 @@
 
 #include "world/RTSGameLevel.h"
 #include "world/RTSGameObjectManager.h"
+#include "world/RTSSquadron.h"
 #include "world/TypeInfo.h"
 #include "world/pathfinding/PathFinder.h"
 
@@ -10,11 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-#if __has_include("world/RTSSquadron.h")
-#include "world/RTSSquadron.h"
-#define TESS_UNIT_SQUADRONS 1
-#endif
 
 namespace {
 
@@ -230,14 +226,7 @@ void RTSUnit::SetMode(int newMode) {
     }
 }
 
-void RTSUnit::AssignedToSquadron([[maybe_unused]] RTSSquadron* s) {
-#ifdef TESS_UNIT_SQUADRONS
-    squadron = s ? s->id : -1;
-#else
-    // No squadron can exist before its class does.
-    squadron = -1;
-#endif
-}
+void RTSUnit::AssignedToSquadron(RTSSquadron* s) { squadron = s ? s->id : -1; }
 
 bool RTSUnit::GetNextTile(POINT& tile) const {
     tile.x = next_tile_x;

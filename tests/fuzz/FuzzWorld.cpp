@@ -5,6 +5,7 @@
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/world/unit_fixture.h"
 #include "world/RTSGameObject.h"
+#include "world/RTSHumanPlayer.h"
 
 #include <tinyxml.h>
 
@@ -31,11 +32,11 @@ void WriteWorldFiles() {
     (void)written;
 }
 
-alignas(16) unsigned char owners[2][16] = {};
-
 }  // namespace
 
-RTSPlayer* FuzzWorld::Owner(int n) { return reinterpret_cast<RTSPlayer*>(&owners[n & 1]); }
+RTSPlayer* FuzzWorld::Owner(RTSGameLevel* level, int n) {
+    return level && level->players.size() >= 2 ? level->players[static_cast<size_t>(n & 1)] : nullptr;
+}
 
 RTSGameLevel* FuzzWorld::MakeLevel(const char* unitDefinitions) {
     Setup();
@@ -48,8 +49,7 @@ RTSGameLevel* FuzzWorld::MakeLevel(const char* unitDefinitions) {
     level->objectManager->LoadUnitDefinitions(unitDefinitions);
     level->OnLostDevice(0);
     if (level->root) level->root->AddCamera();
-    level->objectManager->RegisterPlayer(Owner(0), false);
-    level->objectManager->RegisterPlayer(Owner(1), false);
+    for (int side : {1, 2}) level->RegisterPlayer(new RTSHumanPlayer(side, level), false);
     return level;
 }
 

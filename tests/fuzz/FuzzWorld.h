@@ -39,8 +39,8 @@ public:
     PathFinder* paths = nullptr;
     Camera camera;
 
-    // Owners told apart by address, as the world's tests have them.
-    static RTSPlayer* Owner(int n);
+    // The level's two players (0 and 1); null for a level without them.
+    static RTSPlayer* Owner(RTSGameLevel* level, int n);
 
 private:
     FuzzWorld();

@@ -37,7 +37,7 @@ void PlaceAndSend(RTSGameLevel* level) {
             object->SetArea(static_cast<unsigned short>(x), static_cast<unsigned short>(x + size.x),
                             static_cast<unsigned short>(y), static_cast<unsigned short>(y + size.y));
             object->SetPos(x + size.x / 2.0f, y + size.y / 2.0f, 0.0f);
-            object->SetPlayer(fuzzsupport::FuzzWorld::Owner(owner));
+            object->SetPlayer(fuzzsupport::FuzzWorld::Owner(level, owner));
             level->AddObject(object);
             if (auto* unit = dynamic_cast<RTSUnit*>(object)) units.push_back(unit);
             x += size.x;

@@ -80,7 +80,8 @@ TEST_F(ObjectManagerTest, PlayersAreFoundByTheirIndex) {
     gunner->SetPlayer(Blue());
     EXPECT_EQ(gunner->player, 1);
     EXPECT_EQ(gunner->GetPlayer(), Blue());
-    gunner->SetPlayer(reinterpret_cast<RTSPlayer*>(&playerTokens[2]));
+    RTSPlayer stranger(3, level.get());
+    gunner->SetPlayer(&stranger);
     EXPECT_EQ(gunner->player, -1) << "a player the manager does not know";
     for (int index : {-1, 2, 99}) {
         gunner->player = index;

@@ -47,14 +47,17 @@ protected:
     }
 };
 
-// One object element as this build writes a building: its common element,
-// with a 2 x 2 Depot area at (x, y).
+// A finished 2 x 2 Depot building at (x, y).
 std::string DepotXml(const std::string& id, int x, int y) {
     std::string idAttribute = id.empty() ? "" : " id=\"" + id + "\"";
-    return "<RTSGameObject" + idAttribute + " ready=\"1\" player=\"-1\" name=\"\" health=\"100\" type=\"Depot\">" +
-           "<Area X1=\"" + std::to_string(x) + "\" X2=\"" + std::to_string(x + 2) + "\" Y1=\"" + std::to_string(y) +
-           "\" Y2=\"" + std::to_string(y + 2) + "\" /></RTSGameObject>";
+    return "<RTSBuilding facing_direction=\"0\" hpbuilt=\"5000\"><RTSGameObject" + idAttribute +
+           " ready=\"1\" player=\"-1\" name=\"\" health=\"100\" type=\"Depot\">" + "<Area X1=\"" + std::to_string(x) +
+           "\" X2=\"" + std::to_string(x + 2) + "\" Y1=\"" + std::to_string(y) + "\" Y2=\"" + std::to_string(y + 2) +
+           "\" /></RTSGameObject></RTSBuilding>";
 }
+
+// A common object element inside a building's.
+std::string Building(const std::string& object) { return "<RTSBuilding>" + object + "</RTSBuilding>"; }
 
 std::string ManagerXml(const std::string& body) { return "<RTSGameObjectManager>" + body + "</RTSGameObjectManager>"; }
 
@@ -157,8 +160,8 @@ TEST_F(PersistenceTest, ObjectsWithoutAUsableIdOrTypeLeaveNothingOnTheMap) {
         {"no id", DepotXml("", 20, 20), "an object without an id"},
         {"an id past the last", DepotXml("4294967295", 20, 20), "an object without an id"},
         {"an unknown type",
-         "<RTSGameObject id=\"8\" health=\"5\" type=\"Zeppelin\"><Area X1=\"20\" X2=\"22\" Y1=\"20\" Y2=\"22\" />"
-         "</RTSGameObject>",
+         Building("<RTSGameObject id=\"8\" health=\"5\" type=\"Zeppelin\"><Area X1=\"20\" X2=\"22\" Y1=\"20\" "
+                  "Y2=\"22\" /></RTSGameObject>"),
          "object 8 has no known type"},
     };
     for (const auto& c : cases) {
@@ -189,8 +192,8 @@ TEST_F(PersistenceTest, AReaderThatFailsAfterPlacingItsObjectLeavesNothingBehind
     // A text node named like the area is no element: thrown after the real
     // area has put the object on the map.
     const std::string broken =
-        "<RTSGameObject id=\"12\" health=\"5\" type=\"Depot\"><Area X1=\"30\" X2=\"32\" Y1=\"30\" Y2=\"32\" />"
-        "Area</RTSGameObject>";
+        Building("<RTSGameObject id=\"12\" health=\"5\" type=\"Depot\"><Area X1=\"30\" X2=\"32\" Y1=\"30\" "
+                 "Y2=\"32\" />Area</RTSGameObject>");
     try {
         Read(ManagerXml(DepotXml("7", 10, 10) + broken + DepotXml("13", 40, 40)));
         ADD_FAILURE() << "no throw";
@@ -208,8 +211,8 @@ TEST_F(PersistenceTest, AReaderThatFailsAfterPlacingItsObjectLeavesNothingBehind
 }
 
 TEST_F(PersistenceTest, AnAreaWrittenCornersReversedIsReadInOrder) {
-    Read(ManagerXml("<RTSGameObject id=\"3\" health=\"5\" type=\"Depot\">"
-                    "<Area X1=\"12\" X2=\"10\" Y1=\"22\" Y2=\"20\" /></RTSGameObject>"));
+    Read(ManagerXml(Building("<RTSGameObject id=\"3\" health=\"5\" type=\"Depot\">"
+                             "<Area X1=\"12\" X2=\"10\" Y1=\"22\" Y2=\"20\" /></RTSGameObject>")));
     RTSGameObject* depot = manager->GetObject(3);
     ASSERT_NE(depot, nullptr);
     EXPECT_EQ(depot->Area.X1, 10);
@@ -231,8 +234,8 @@ TEST_F(PersistenceTest, AnObjectWithTwoAreasStandsOnlyOnTheLastOne) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ClearObjects();
-        const std::string twice = std::string("<RTSGameObject id=\"7\" health=\"5\" type=\"Depot\">") + c.firstArea +
-                                  "<Area X1=\"20\" X2=\"22\" Y1=\"20\" Y2=\"22\" /></RTSGameObject>";
+        const std::string twice = Building(std::string("<RTSGameObject id=\"7\" health=\"5\" type=\"Depot\">") +
+                                           c.firstArea + "<Area X1=\"20\" X2=\"22\" Y1=\"20\" Y2=\"22\" /></RTSGameObject>");
         Read(ManagerXml(twice));
         RTSGameObject* depot = manager->GetObject(7);
         ASSERT_NE(depot, nullptr);

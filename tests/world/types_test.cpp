@@ -7,6 +7,7 @@
 #include "tests/support/Mutation.h"
 #include "tests/world/level_fixture.h"
 #include "tests/world/unit_fixture.h"
+#include "world/RTSPlayer.h"
 #include "world/RTSUnit.h"
 #include "world/pathfinding/PathFinder.h"
 
@@ -515,8 +516,8 @@ protected:
     // Two objects of every type that fits on the dry rows, of two owners, side
     // by side so they find each other; half the units sent across the map.
     void PlaceAndFight() {
-        manager->RegisterPlayer(Owner(0), false);
-        manager->RegisterPlayer(Owner(1), false);
+        RTSPlayer* owners[] = {new RTSPlayer(1, level.get()), new RTSPlayer(2, level.get())};
+        for (RTSPlayer* owner : owners) level->RegisterPlayer(owner, false);
         int x = 0, y = 0, rowHeight = 0, placed = 0;
         std::vector<RTSUnit*> units;
         std::vector<unsigned int> ids;
@@ -530,7 +531,7 @@ protected:
                 object->SetArea(static_cast<unsigned short>(x), static_cast<unsigned short>(x + size.x),
                                 static_cast<unsigned short>(y), static_cast<unsigned short>(y + size.y));
                 object->SetPos(x + size.x / 2.0f, y + size.y / 2.0f, 0.0f);
-                object->SetPlayer(Owner(owner));
+                object->SetPlayer(owners[owner]);
                 level->AddObject(object);
                 if (auto* unit = dynamic_cast<RTSUnit*>(object)) units.push_back(unit);
                 ids.push_back(object->id);
@@ -561,11 +562,8 @@ protected:
         for (const auto& [id, object] : manager->GetObjects()) manager->RenderObject(0, object, true);
     }
 
-    static RTSPlayer* Owner(int n) { return reinterpret_cast<RTSPlayer*>(&owners[n]); }
-
     std::optional<LogCapture> roundLog;
     RTSGameObjectManager* manager = nullptr;
-    alignas(16) static inline unsigned char owners[2][16] = {};
 };
 
 TEST_F(DamagedDefinitionsTest, GeneratedFilesDamagedLoadOrAreRefused) {

@@ -9,7 +9,9 @@
 #pragma once
 
 #include "tests/world/level_fixture.h"
+#include "world/RTSBuilding.h"
 #include "world/RTSGameObjectManager.h"
+#include "world/RTSPlayer.h"
 #include "world/RTSUnit.h"
 #include "world/pathfinding/PathFinder.h"
 
@@ -79,13 +81,16 @@ protected:
         manager->LoadUnitDefinitions("units.xml");
         ASSERT_GE(manager->GetType("Block"), 0);
         paths = &level->pathFinder;
-        // Owners are told apart by address only until players exist.
-        manager->RegisterPlayer(Red(), false);
-        manager->RegisterPlayer(Blue(), false);
+        // The level owns its players, and tells them of every death.
+        red = new RTSPlayer(1, level.get());
+        blue = new RTSPlayer(2, level.get());
+        level->RegisterPlayer(red, false);
+        level->RegisterPlayer(blue, false);
     }
 
-    static RTSPlayer* Red() { return reinterpret_cast<RTSPlayer*>(&tokens[0]); }
-    static RTSPlayer* Blue() { return reinterpret_cast<RTSPlayer*>(&tokens[1]); }
+    // Players 0 and 1 of the level.
+    RTSPlayer* Red() const { return red; }
+    RTSPlayer* Blue() const { return blue; }
 
     // A new unit of the type on tile (x, y), at the tile's centre.
     RTSUnit* Unit(const char* typeName, int x, int y, RTSPlayer* owner = nullptr) {
@@ -160,11 +165,17 @@ private:
                         static_cast<unsigned short>(y), static_cast<unsigned short>(y + size));
         object->SetPos(x + size / 2.0f, y + size / 2.0f, 0.0f);
         object->SetPlayer(owner);
+        // A building stands finished, as one that has been built.
+        if (auto* building = dynamic_cast<RTSBuilding*>(object)) {
+            building->hpbuilt = building->GetTypeInfo()->hp;
+            building->ready = true;
+        }
         level->AddObject(object);
         return object;
     }
 
-    alignas(16) static inline unsigned char tokens[2][16] = {};
+    RTSPlayer* red = nullptr;
+    RTSPlayer* blue = nullptr;
 };
 
 }  // namespace unittest

@@ -18,6 +18,8 @@ using Tile = std::pair<int, int>;
 class UnitModes : public UnitTest {
 public:
     // For the scenario tables.
+    using UnitTest::Blue;
+    using UnitTest::Red;
     using UnitTest::Building;
     using UnitTest::paths;
     using UnitTest::Speed;
@@ -80,8 +82,8 @@ TEST_F(UnitModes, EachModeDecidesAsItShould) {
          }},
         {"idle with an enemy in sight engages it",
          [](UnitModes& t) {
-             t.Unit("Walker", 8, 5, Blue());
-             return t.Unit("Gunner", 5, 5, Red());
+             t.Unit("Walker", 8, 5, t.Blue());
+             return t.Unit("Gunner", 5, 5, t.Red());
          },
          1, RTSUnit::ENGAGE,
          [](UnitModes& t, RTSUnit* u) {
@@ -113,8 +115,8 @@ TEST_F(UnitModes, EachModeDecidesAsItShould) {
          }},
         {"a patrol that sees an enemy engages it, pursues and attacks",
          [](UnitModes& t) {
-             t.Building("Wall", 12, 12, Blue());
-             RTSUnit* u = t.Unit("Gunner", 2, 12, Red());
+             t.Building("Wall", 12, 12, t.Blue());
+             RTSUnit* u = t.Unit("Gunner", 2, 12, t.Red());
              t.Order(u, RTSUnit::PATROL, 5, 12, true);
              return u;
          },
@@ -126,8 +128,8 @@ TEST_F(UnitModes, EachModeDecidesAsItShould) {
          }},
         {"attack stands and faces a target in range and fires",
          [](UnitModes& t) {
-             RTSGameObject* wall = t.Building("Wall", 8, 14, Blue());
-             RTSUnit* u = t.Unit("Gunner", 5, 12, Red());
+             RTSGameObject* wall = t.Building("Wall", 8, 14, t.Blue());
+             RTSUnit* u = t.Unit("Gunner", 5, 12, t.Red());
              u->SetMode(RTSUnit::ATTACK);
              u->SetTarget(wall);
              u->SetVelocity(0.5f, 0, 0);
@@ -142,8 +144,8 @@ TEST_F(UnitModes, EachModeDecidesAsItShould) {
          }},
         {"attack on a target out of range pursues it and attacks again within range - 1",
          [](UnitModes& t) {
-             RTSGameObject* wall = t.Building("Wall", 14, 24, Blue());
-             RTSUnit* u = t.Unit("Gunner", 2, 24, Red());
+             RTSGameObject* wall = t.Building("Wall", 14, 24, t.Blue());
+             RTSUnit* u = t.Unit("Gunner", 2, 24, t.Red());
              u->SetMode(RTSUnit::ATTACK);
              u->SetTarget(wall);
              return u;
@@ -170,15 +172,15 @@ TEST_F(UnitModes, EachModeDecidesAsItShould) {
          }},
         {"a pursuer without a target goes idle",
          [](UnitModes& t) {
-             RTSUnit* u = t.Unit("Gunner", 5, 5, Red());
+             RTSUnit* u = t.Unit("Gunner", 5, 5, t.Red());
              u->SetMode(RTSUnit::PURSUE);
              return u;
          },
          1, RTSUnit::IDLE, [](UnitModes&, RTSUnit*) {}},
         {"a pursuer that finds no way stands instead of drifting on",
          [](UnitModes& t) {
-             RTSGameObject* wall = t.Building("Wall", 25, 25, Blue());  // on the island
-             RTSUnit* u = t.Unit("Gunner", 14, 25, Red());
+             RTSGameObject* wall = t.Building("Wall", 25, 25, t.Blue());  // on the island
+             RTSUnit* u = t.Unit("Gunner", 14, 25, t.Red());
              u->SetMode(RTSUnit::PURSUE);
              u->SetTarget(wall);
              u->SetVelocity(0.5f, 0, 0);
@@ -192,9 +194,9 @@ TEST_F(UnitModes, EachModeDecidesAsItShould) {
          }},
         {"engage takes the best enemy in sight, a unit before a building",
          [](UnitModes& t) {
-             RTSGameObject* wall = t.Building("Wall", 4, 18, Blue());
-             t.Unit("Walker", 11, 18, Blue());
-             RTSUnit* u = t.Unit("Gunner", 5, 18, Red());
+             RTSGameObject* wall = t.Building("Wall", 4, 18, t.Blue());
+             t.Unit("Walker", 11, 18, t.Blue());
+             RTSUnit* u = t.Unit("Gunner", 5, 18, t.Red());
              u->SetMode(RTSUnit::ENGAGE);
              u->SetTarget(wall);
              return u;
@@ -206,8 +208,8 @@ TEST_F(UnitModes, EachModeDecidesAsItShould) {
          }},
         {"a mode read from a file outside 0 .. 6 decides nothing, yet the unit fires",
          [](UnitModes& t) {
-             RTSGameObject* wall = t.Building("Wall", 8, 5, Blue());
-             RTSUnit* u = t.Unit("Gunner", 5, 5, Red());
+             RTSGameObject* wall = t.Building("Wall", 8, 5, t.Blue());
+             RTSUnit* u = t.Unit("Gunner", 5, 5, t.Red());
              u->mode = 9;
              u->SetTarget(wall);
              return u;

@@ -12,9 +12,11 @@
 #include "particles/cParticleEngine.h"
 #include "tests/support/LogCapture.h"
 #include "world/InGameNotice.h"
+#include "world/RTSBuilding.h"
 #include "world/RTSGameLevel.h"
 #include "world/RTSGameObject.h"
 #include "world/RTSGameObjectManager.h"
+#include "world/RTSPlayer.h"
 #include "world/RTSProjectile.h"
 
 #include <gtest/gtest.h>
@@ -94,9 +96,11 @@ protected:
         ASSERT_EQ(manager->GetNumTypes(), 4);
         MakeFlatMap(level.get());
         UseParticleSettings(kParticleSettings);
-        // Owners are compared, never asked anything, until players exist.
-        manager->RegisterPlayer(Red(), false);
-        manager->RegisterPlayer(Blue(), false);
+        // The level owns its players, and tells them of every death.
+        red = new RTSPlayer(1, level.get());
+        blue = new RTSPlayer(2, level.get());
+        level->RegisterPlayer(red, false);
+        level->RegisterPlayer(blue, false);
     }
     void TearDown() override {
         InGameNotice::ObjectDestroyed = nullptr;
@@ -122,9 +126,10 @@ protected:
         return path;
     }
 
-    // Two owners that the object code tells apart by address only.
-    static RTSPlayer* Red() { return reinterpret_cast<RTSPlayer*>(&playerTokens[0]); }
-    static RTSPlayer* Blue() { return reinterpret_cast<RTSPlayer*>(&playerTokens[1]); }
+    // Players 0 and 1 of the level.
+    RTSPlayer* Red() const { return red; }
+    RTSPlayer* Blue() const { return blue; }
+    // The in-game state is only handed back to the notice's receiver.
     static GameStateInGame* FakeGameState() { return reinterpret_cast<GameStateInGame*>(&playerTokens[2]); }
 
     // A new object of the type on its footprint with (x, y) the first tile,
@@ -137,6 +142,11 @@ protected:
                         static_cast<unsigned short>(y), static_cast<unsigned short>(y + info->dimensions.y));
         object->SetPos(x + info->dimensions.x / 2.0f, y + info->dimensions.y / 2.0f, 0.0f);
         object->SetPlayer(owner);
+        // A building stands finished, as one that has been built.
+        if (auto* building = dynamic_cast<RTSBuilding*>(object)) {
+            building->hpbuilt = info->hp;
+            building->ready = true;
+        }
         level->AddObject(object);
         return object;
     }
@@ -159,6 +169,8 @@ protected:
     LogCapture log{"world-test-log.txt"};
     std::unique_ptr<RTSGameLevel> level;
     RTSGameObjectManager* manager = nullptr;
+    RTSPlayer* red = nullptr;
+    RTSPlayer* blue = nullptr;
 };
 
 }  // namespace worldtest

@@ -6,6 +6,7 @@
 #include "engine/Logger.h"
 #include "world/RTSGameLevel.h"
 #include "world/RTSGameObjectManager.h"
+#include "world/RTSSquadron.h"
 #include "world/RTSUnit.h"
 #include "world/TypeInfo.h"
 
@@ -14,11 +15,6 @@
 #include <iterator>
 #include <utility>
 #include <vector>
-
-#if __has_include("world/RTSSquadron.h")
-#include "world/RTSSquadron.h"
-#define TESS_ORDER_SQUADRONS 1
-#endif
 
 const POINT PathFinder::LocationOffsets[10] = {{0, 0},   {2, 0},  {-2, 0}, {1, -2}, {-1, -2},
                                                {-1, 2}, {1, 2},  {3, 2},  {3, -2}, {4, 0}};
@@ -46,30 +42,12 @@ struct Member {
     POINT offset;
 };
 
-#ifdef TESS_ORDER_SQUADRONS
-// The member ids, ascending: the squadron's own set where it can be read,
-// else every unit the squadron says it contains, in the manager's id order.
-template <class Squadron>
-std::vector<unsigned int> MemberIds(Squadron* squadron, RTSGameObjectManager* manager) {
-    if constexpr (requires { squadron->members.begin(); }) {
-        return {squadron->members.begin(), squadron->members.end()};
-    } else {
-        std::vector<unsigned int> ids;
-        for (const auto& [id, object] : manager->GetObjects())
-            if (auto* unit = dynamic_cast<RTSUnit*>(object); unit && squadron->ContainsUnit(unit)) ids.push_back(id);
-        return ids;
-    }
-}
-#endif
 
-std::vector<Member> SquadronMembers([[maybe_unused]] RTSSquadron* squadron,
-                                    [[maybe_unused]] RTSGameObjectManager* manager,
-                                    [[maybe_unused]] const char* order) {
+std::vector<Member> SquadronMembers(RTSSquadron* squadron, RTSGameObjectManager* manager, const char* order) {
     std::vector<Member> members;
-#ifdef TESS_ORDER_SQUADRONS
     if (!squadron || !manager) return members;
     size_t slot = 0;
-    for (unsigned int id : MemberIds(squadron, manager)) {
+    for (unsigned int id : squadron->members) {
         RTSUnit* unit = manager->GetUnit(id);
         if (!unit) {
             Logger::OutputLineF("PathFinder::%s : squadron member %u is no unit, skipped", order, id);
@@ -81,7 +59,6 @@ std::vector<Member> SquadronMembers([[maybe_unused]] RTSSquadron* squadron,
         }
         members.push_back(Member{unit, PathFinder::LocationOffsets[slot++]});
     }
-#endif
     return members;
 }
 

@@ -3,14 +3,10 @@
 #include "engine/Logger.h"
 #include "world/RTSGameLevel.h"
 #include "world/RTSGameObject.h"
+#include "world/RTSSquadron.h"
 #include "world/RTSUnit.h"
 
 #include <algorithm>
-
-#if __has_include("world/RTSSquadron.h")
-#include "world/RTSSquadron.h"
-#define TESS_PATH_SQUADRONS 1
-#endif
 
 namespace {
 
@@ -19,16 +15,12 @@ constexpr float kDiagonalCost = 1.4f;
 constexpr float kDiagonalEstimate = 1.42f;
 
 // Whether a squadron may cross the unit standing on a tile.
-bool SquadronMayCross([[maybe_unused]] RTSSquadron* squadron, RTSGameObject* object) {
+bool SquadronMayCross(RTSSquadron* squadron, RTSGameObject* object) {
     auto* unit = dynamic_cast<RTSUnit*>(object);
     if (!unit) return false;
     POINT next{};
     if (unit->GetNextTile(next)) return true;
-#ifdef TESS_PATH_SQUADRONS
     return squadron->ContainsUnit(unit);
-#else
-    return false;
-#endif
 }
 
 }  // namespace
