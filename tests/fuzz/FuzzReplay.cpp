@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
             inputs.push_back(arg);
     }
     const bool damaged = !list.empty();
+    const size_t named = inputs.size();
     if (damaged) {
         // Seeds made by other tests may not be there yet; the empty input always is.
         const std::vector<std::string> seeds = Seeds(list, base);
@@ -87,10 +88,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int rounds = damaged ? testsupport::MutationRounds(4) : 0;
-    for (const std::string& path : inputs) {
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        const std::string& path = inputs[i];
         testsupport::Bytes bytes;
         if (!ReadFile(path, &bytes)) {
             std::fprintf(stderr, "replay: cannot read %s\n", path.c_str());
+            // Seeds written by tests running beside this one may go again
+            // before they are read; an input named on the command line may not.
+            if (i >= named) continue;
             return 1;
         }
         std::printf("replay: %s (%zu bytes)\n", path.c_str(), bytes.size());
