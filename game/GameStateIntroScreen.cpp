@@ -1,5 +1,6 @@
 #include "game/GameStateIntroScreen.h"
 
+#include "audio/DirectShow.h"
 #include "engine/D3DClass.h"
 #include "engine/Logger.h"
 #include "engine/PrimitiveRenderStack.h"
@@ -21,7 +22,12 @@ GameStateIntroScreen::~GameStateIntroScreen() { GameStateIntroScreen::DestroyObj
 void GameStateIntroScreen::DestroyObjects() { Logger::OutputLine("GameStateIntroScreen::DestroyObjects()"); }
 
 bool GameStateIntroScreen::Begin() {
-    // The overture starts here once the music player exists.
+    // Started silent: the loading screen brings the overture in.
+    if (music && Status() == Ready) {
+        music->LoadFile("data\\music\\overture.mus");
+        music->Play();
+        music->SetVolume(-10000);
+    }
     return GameState::Begin();
 }
 

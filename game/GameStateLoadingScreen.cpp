@@ -1,8 +1,10 @@
 #include "game/GameStateLoadingScreen.h"
 
+#include "audio/DirectShow.h"
 #include "engine/D3DClass.h"
 #include "engine/Logger.h"
 #include "engine/PrimitiveRenderStack.h"
+#include "game/MusicFade.h"
 
 #include <algorithm>
 
@@ -24,8 +26,10 @@ void GameStateLoadingScreen::DestroyObjects() { Logger::OutputLine("GameStateLoa
 
 void GameStateLoadingScreen::Update(float dt) {
     if (!IsAdvancing()) return;
-    // The music fades in over this screen's first second once the player exists.
     time += dt;
+    // Its time only grows while it is shown: the music comes in over the
+    // first second this screen is ever up, and stays at full level after.
+    if (music) music->SetVolume(MusicFadeInVolume(TheGameSession.musicVolume, time));
 }
 
 unsigned int GameStateLoadingScreen::BlockStep(float seconds) {

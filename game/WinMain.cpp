@@ -1,9 +1,12 @@
 #include "game/GameShell.h"
+#include "game/GameStateInGame.h"
 #include "game/GameStateIntroScreen.h"
 #include "game/GameStateLoadingScreen.h"
 #include "game/ModeSelectionDialog.h"
 #include "game/ScreenMode.h"
 
+#include "audio/DirectShow.h"
+#include "audio/DirectSoundManager.h"
 #include "engine/D3DClass.h"
 #include "engine/FPSCounter.h"
 #include "engine/Logger.h"
@@ -117,7 +120,8 @@ bool NextGameStage(int current, bool proceed, GAMESTAGE* next) {
 GameState* CreateStateForStage(GAMESTAGE stage) {
     switch (stage) {
     case GS_INTRO: return new GameStateIntroScreen(keys, d3d, PRS, SoundManager, DShow);
-    default: return nullptr;  // the menu, campaign and mission states are not in the game yet
+    case GS_INGAME: return new GameStateInGame(keys, d3d, PRS, SoundManager, DShow, F);
+    default: return nullptr;  // the menu and campaign states are not in the game yet
     }
 }
 
@@ -276,7 +280,10 @@ LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_TIMER:
         if (CurrentState) CurrentState->ProcessTimer(uint16_t(wParam));
         return 0;
-    case WM_USER: return 0;  // end-of-track notices go to the music player once it exists
+    case WM_USER:
+        // The end of a track, posted from the audio thread: handled here, on the main thread.
+        if (DShow) DShow->OnEvent();
+        return 0;
     default: break;
     }
     if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) {
@@ -315,6 +322,14 @@ void DeInit() {
     if (PrimitiveRenderStack* prs = PRS) {
         PRS = nullptr;
         delete prs;
+    }
+    if (DirectSoundManager* soundManager = SoundManager) {
+        SoundManager = nullptr;
+        delete soundManager;
+    }
+    if (DShow) {
+        DShow = nullptr;
+        DirectShow::Release();
     }
     if (D3DClass* display = d3d) {
         d3d = nullptr;
@@ -364,7 +379,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
     }
     if (mode.windowed) SetWindowPos(MainWindow(), HWND_TOP, 0, 0, 640, 512, 0);
 
-    // The sound manager and the music player join start-up here.
+    SoundManager = new DirectSoundManager(MainWindow(), 22050, 2, 8, true);
+    DShow = DirectShow::CreateInstance(MainWindow(), WM_USER);
     session.musicVolume = -1500;
 
     PRS = CreatePrimitiveRenderStack(d3d, session.adapter);

@@ -4,19 +4,13 @@
 // original ones: map files, texture files and the log carry them.
 #pragma once
 
-#include "platform/win32.h"
+#include "platform/com.h"
 
 // ---------------------------------------------------------------------------
 // Results
 // ---------------------------------------------------------------------------
 #define MAKE_D3DHRESULT(code) ((HRESULT)(0x88760000u | (code)))
 #define D3D_OK ((HRESULT)0)
-#define S_OK ((HRESULT)0)
-#define S_FALSE ((HRESULT)1)
-#define E_FAIL ((HRESULT)0x80004005u)
-#define E_OUTOFMEMORY ((HRESULT)0x8007000Eu)
-#define E_NOTIMPL ((HRESULT)0x80004001u)
-#define E_INVALIDARG ((HRESULT)0x80070057u)
 #define D3DERR_WRONGTEXTUREFORMAT MAKE_D3DHRESULT(2072)
 #define D3DERR_UNSUPPORTEDCOLOROPERATION MAKE_D3DHRESULT(2073)
 #define D3DERR_TOOMANYOPERATIONS MAKE_D3DHRESULT(2077)
@@ -30,8 +24,6 @@
 #define D3DERR_OUTOFVIDEOMEMORY MAKE_D3DHRESULT(380)
 #define D3DERR_INVALIDDEVICE MAKE_D3DHRESULT(2155)
 #define D3DERR_INVALIDCALL MAKE_D3DHRESULT(2156)
-#define FAILED(hr) (((HRESULT)(hr)) < 0)
-#define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
 
 #define D3D_SDK_VERSION 220
 #define D3DADAPTER_DEFAULT 0
@@ -737,16 +729,8 @@ struct D3DCAPS8 {
 };
 
 // ---------------------------------------------------------------------------
-// Interfaces. Reference counted: a new object holds one reference, Release
-// deletes it when the count reaches zero. Every call takes the device's lock.
+// Interfaces (IUnknown: platform/com.h). Every call takes the device's lock.
 // ---------------------------------------------------------------------------
-struct IUnknown {
-    virtual ULONG AddRef() = 0;
-    virtual ULONG Release() = 0;
-
-protected:
-    virtual ~IUnknown() = default;
-};
 
 struct IDirect3D8;
 struct IDirect3DDevice8;

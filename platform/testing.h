@@ -83,4 +83,39 @@ void ClearModeDialogAnswer();
 // Texts of the message boxes shown since the last call, each as "caption: text".
 std::vector<std::string> TakeMessageBoxTexts();
 
+
+// ---------------------------------------------------------------------------
+// Sound and music
+// ---------------------------------------------------------------------------
+// Makes the named audio call fail with the result until ClearAudioFailures.
+// Names: "DirectSoundCreate8", "IDirectSound8::SetCooperativeLevel",
+// "IDirectSound8::CreateSoundBuffer", "IDirectSoundBuffer::SetFormat",
+// "IDirectSoundBuffer::Play", "IDirectSoundBuffer::Lock",
+// "IDirectSound3DListener::GetAllParameters", "CoInitialize",
+// "CoCreateInstance", "IGraphBuilder::RenderFile", "AudioOutput" (the audio
+// output cannot be opened: no sound device, music that will not render), and "QueryInterface <interface>" (for example
+// "QueryInterface IDirectSound3DBuffer", "QueryInterface IMediaControl").
+void FailAudioCall(const char* call, HRESULT result);
+void ClearAudioFailures();
+// How many CoInitialize calls of this thread are not yet balanced.
+int ComInitCount();
+
+// While set, sound devices made afterwards are not played by SDL's callback;
+// the test pulls their output with MixSound instead.
+void SetSoundOutputManual(bool manual);
+// The next frames of the latest sound device's mix: 44100 Hz, two channels
+// interleaved, float. The playing buffers move on as they would when heard.
+std::vector<float> MixSound(int frames);
+// Locks of the latest device hand back at most this many bytes in their first
+// region, in memory of its own, and the rest in the second (0: as usual).
+void SplitSoundLocks(DWORD firstRegionBytes);
+
+// The playing track ends now, as if it had played out: the completion
+// travels the same road as a real one (posted from another thread).
+void FinishMusic();
+// SDL2_mixer's music volume (0..128) and whether it is playing or paused.
+int MusicMixerVolume();
+bool MusicMixerPlaying();
+bool MusicMixerPaused();
+
 }  // namespace platform::testing

@@ -566,6 +566,16 @@ BOOL FindClose(HANDLE find);
 DWORD SearchPath(LPCSTR path, LPCSTR fileName, LPCSTR extension, DWORD bufferLength, LPSTR buffer, LPSTR* filePart);
 BOOL FileTimeToLocalFileTime(const FILETIME* fileTime, FILETIME* localFileTime);
 BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime);
+// Text in the system code page (UTF-8 here, CP_ACP and CP_UTF8 alike) as
+// wide characters; bytes = -1 takes the text up to and with its terminator.
+// Returns the characters written, or needed when wideChars is 0; bytes that
+// are no UTF-8 become U+FFFD.
+#define CP_ACP 0
+#define CP_UTF8 65001
+typedef wchar_t WCHAR;
+typedef const wchar_t* LPCWSTR;
+typedef wchar_t* LPWSTR;
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int bytes, LPWSTR wide, int wideChars);
 // Kept per thread, as on the original platform.
 DWORD GetLastError();
 void SetLastError(DWORD error);

@@ -15,6 +15,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev zlib1g-dev
   # the fuzz build: clang with its sanitizers and libFuzzer
   clang libclang-rt-14-dev
+  # the data tool encodes the music as Ogg Vorbis
+  libvorbis-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,7 @@
 // The world's part of a saved game: the "RTSGameLevel" element, which holds
-// the players, the object manager's element and the path finder's element,
-// in that order (objects name their owner by player index, path cursors
-// their unit by id).
+// the players (people and computer opponents), the object manager's element
+// and the path finder's element, in that order (objects name their owner by
+// player index, path cursors their unit by id).
 #include "engine/Logger.h"
 #include "world/RTSGameLevel.h"
 #include "world/RTSGameObjectManager.h"
@@ -32,6 +32,8 @@ void RTSGameLevel::ReadFromXMLFile(TiXmlNode* node) {
         const char* kind = child->Value();
         if (std::strcmp(kind, "RTSHumanPlayer") == 0) {
             RegisterPlayer(new RTSHumanPlayer(this, child), false);
+        } else if (std::strcmp(kind, "RTSAIPlayerBase") == 0) {
+            RegisterPlayer(MakeComputerPlayer(this, child), false);
         } else if (std::strcmp(kind, "RTSGameObjectManager") == 0) {
             Logger::OutputLine("RTSGameLevel::ReadFromXMLFile : found a RTSGameObjectManager");
             if (objectManager) objectManager->ReadFromXMLFile(child);

@@ -1,6 +1,8 @@
 #include "game/GameShell.h"
 #include "tests/game/ShellTestSupport.h"
 
+#include "audio/DirectShow.h"
+#include "audio/DirectSound.h"
 #include "engine/D3DClass.h"
 #include "platform/testing.h"
 
@@ -90,14 +92,23 @@ TEST(RunGameTest, ExecutableShowsTheIntroAndShutsDownCleanly) {
                                   "D3DCLASS - Initialised D3D ok",
                                   "D3DClass::CreateDevice(0=",
                                   "D3DClass::CreateDevice - D3D has now been fully initialised",
+                                  "DirectSoundManager::DirectSoundManager : initialising...",
+                                  "DirectSound::DirectSound : Initialised COM, creating DirectSound object...",
+                                  "DirectSound::Initialise : Created DirectSound Object WITH 3D capabilities. 22050Hz, "
+                                  "2 Channel(s), 8bit",
+                                  "DirectSound::DirectSound : complete",
+                                  "DirectSoundManager::DirectSoundManager :Succeeded",
                                   "PrimitiveRenderStack::LoadTextures : loaded 'data\\artwork\\splash1.dds'",
                                   "PrimitiveRenderStack::LoadTextures : loaded 'data\\artwork\\font1.dds'",
+                                  "DirectShow::Initialise : DirectShow initialised successfully",
+                                  "DirectShow::PrepareTrack : rendered 'data\\music\\overture.mus'",
                                   "WinMain : no state follows game stage 1, closing",
                                   "GameStateIntroScreen::DestroyObjects()",
                                   "GameStateLoadingScreen::DestroyObjects()",
                                   "FPSCounter::~FPSCounter()",
                                   "\tRan for ",
                                   "PrimitiveRenderStack::Destroy : AOK",
+                                  "DirectShow::~DirectShow",
                                   "D3DClass::~D3DClass",
                               });
     ExpectClosedCleanly(lines);
@@ -173,6 +184,26 @@ TEST_F(InProcessGameTest, StoredModeStartsWithoutTheDialog) {
                                "WinMain : no state follows game stage 1, closing", "D3DClass::~D3DClass"});
     ExpectClosedCleanly(lines);
     EXPECT_TRUE(platform::testing::TakeMessageBoxTexts().empty());
+}
+
+// The intro starts the overture silent; shutdown gives the sound device
+// and the music player back, COM ends as often as it began, and nothing is
+// left for the registry's report.
+TEST_F(InProcessGameTest, TheRunPlaysTheOvertureAndGivesTheAudioBack) {
+    folder.WriteFile("ScreenMode.ini", kWindowedMode);
+    EXPECT_EQ(Run(""), 0);
+    std::vector<std::string> lines = Log();
+    ExpectLinesInOrder(lines, {"DirectSoundManager::DirectSoundManager :Succeeded",
+                               "DirectShow::PrepareTrack : rendered 'data\\music\\overture.mus'",
+                               "GameStateLoadingScreen::DestroyObjects()", "DirectShow::~DirectShow",
+                               "D3DClass::~D3DClass"});
+    ExpectClosedCleanly(lines);
+    EXPECT_EQ(SoundManager, nullptr);
+    EXPECT_EQ(DShow, nullptr);
+    EXPECT_EQ(DirectSound::mActiveObject, nullptr);
+    EXPECT_EQ(DirectShow::mActiveObject, nullptr);
+    EXPECT_EQ(platform::testing::ComInitCount(), 0);
+    EXPECT_FALSE(platform::testing::MusicMixerPlaying());
 }
 
 // Without a stored mode the player's choice in the dialog is the mode the

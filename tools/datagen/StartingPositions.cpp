@@ -2,11 +2,13 @@
 
 #include "tools/datagen/GroundTextures.h"
 #include "tools/datagen/ObjectTypes.h"
+#include "tools/datagen/OpponentFiles.h"
 #include "world/RTSBuilding.h"
 #include "world/RTSGameLevel.h"
 #include "world/RTSGameObjectManager.h"
 #include "world/RTSHumanPlayer.h"
 #include "world/TypeInfo.h"
+#include "world/ai/RTSAIPlayerBase.h"
 
 #include <tinyxml.h>
 
@@ -88,8 +90,24 @@ MapSite NearestEnergium(const MapDescription& map, const MapSite& start) {
     return best;
 }
 
+// The computer opponent of the second player, with the side's files of the
+// data set. Its start tile lies back from its site's corner, so that the
+// buildings it adds, which it places toward larger x and y from there, go up
+// on the site's flat ground.
+RTSPlayer* MakeOpponent(RTSGameLevel& level, const SideInfo& side, const MapSite& site, const char* script) {
+    try {
+        auto* opponent = new RTSAIPlayerBase(side.number, &level, OpponentConfigPath(side).c_str(), script);
+        opponent->startX = site.x - site.radius;
+        opponent->startY = site.y - site.radius;
+        return opponent;
+    } catch (const std::string& error) {
+        fprintf(stderr, "datagen: %s for %s\n", error.c_str(), side.name);
+        return nullptr;
+    }
+}
+
 bool BuildBase(RTSGameLevel& level, RTSPlayer& player, const SideInfo& side, const MapSite& start,
-               const MapSite& energium) {
+               const MapSite& energium, int extraTanks) {
     Builder b{level, player, side};
     const auto anywhere = [](int, int) { return 0; };
     RTSBuilding* hq = b.Place(Role::HQ, start.x - 1, start.y - 1, start.radius, anywhere);
@@ -107,12 +125,36 @@ bool BuildBase(RTSGameLevel& level, RTSPlayer& player, const SideInfo& side, con
     if (!factory) return false;
     for (Role role : kStartingUnits)
         if (!player.AddToQueue(factory, b.Type(role))) return false;
+    for (int i = 0; i < extraTanks; ++i)
+        if (!player.AddToQueue(factory, b.Type(Role::Tank))) return false;
     return true;
 }
 
 }  // namespace
 
 std::string StartingPositionPath(const MapDescription& map) { return "data\\starts\\" + map.name + ".xml"; }
+
+bool BuildStartingPlayers(RTSGameLevel& level, const MapDescription& map, const std::vector<StartingSide>& sides) {
+    if (map.energium.empty()) return false;
+    for (const StartingSide& s : sides) {
+        const SideInfo& side = *s.side;
+        RTSPlayer* player = s.opponentScript ? MakeOpponent(level, side, s.site, s.opponentScript)
+                                             : new RTSHumanPlayer(side.number, &level);
+        if (!player) return false;
+        player->name = side.name;
+        player->colour = side.trim;
+        level.RegisterPlayer(player, true);
+        if (!BuildBase(level, *player, side, s.site, NearestEnergium(map, s.site), s.extraTanks)) return false;
+    }
+    // The factories make their units as in play, paying as they go.
+    auto queued = [&level] {
+        int n = 0;
+        for (RTSPlayer* player : level.players) n += player->queued_units;
+        return n;
+    };
+    for (int tick = 0; tick < kProductionTicks && queued() > 0; ++tick) level.LowFrequencyUpdate();
+    return queued() == 0;
+}
 
 std::string StartingPositionText(const std::string& root, const MapDescription& map) {
     // The game reads its data relative to its working folder.
@@ -122,26 +164,12 @@ std::string StartingPositionText(const std::string& root, const MapDescription& 
     {
         RTSGameObject::NextObjectID = 1;
         RTSGameLevel level(nullptr, nullptr);
-        bool ok = level.D3DInit(nullptr, kGroundTextureListPath, nullptr) && level.LoadData() &&
-                  level.LoadFromFile(map.name.c_str()) && map.starts.size() >= 2 && !map.energium.empty();
-        const MapSite sites[] = {map.starts.front(), map.starts.back()};
-        for (int p = 0; ok && p < 2; ++p) {
-            const SideInfo& side = SideOfPlayer(p);
-            auto* player = new RTSHumanPlayer(side.number, &level);
-            player->name = side.name;
-            player->colour = side.trim;
-            level.RegisterPlayer(player, true);
-            ok = BuildBase(level, *player, side, sites[p], NearestEnergium(map, sites[p]));
-        }
-        // The factories make their units as in play, paying as they go.
-        auto queued = [&level] {
-            int n = 0;
-            for (RTSPlayer* player : level.players) n += player->queued_units;
-            return n;
-        };
-        for (int tick = 0; ok && tick < kProductionTicks && queued() > 0; ++tick) level.LowFrequencyUpdate();
-        ok = ok && queued() == 0;
-        if (ok) {
+        const bool loaded = level.D3DInit(nullptr, kGroundTextureListPath, nullptr) && level.LoadData() &&
+                            level.LoadFromFile(map.name.c_str()) && map.starts.size() >= 2;
+        if (loaded && BuildStartingPlayers(level, map,
+                                           {{&SideOfPlayer(0), map.starts.front(), nullptr},
+                                            {&SideOfPlayer(1), map.starts.back(),
+                                             OpponentScriptPath(SideOfPlayer(1)).c_str()}})) {
             TiXmlDocument doc;
             level.WriteToXMLFile(&doc);
             TiXmlPrinter printer;

@@ -1,6 +1,7 @@
 // The generated starting positions: on each generated map, two players of
-// different sides, each with a finished HQ near its start site, a mine on
-// the nearest Energium field, a factory and the units it has made. Built
+// different sides, the first a person and the second a computer opponent,
+// each with a finished HQ near its start site, a mine on the nearest
+// Energium field, a factory and the units it has made. Built
 // through the game's own requests and written by the game's own element
 // writers as a document whose root is the "RTSGameLevel" element, ready to
 // stand in a saved game ("data\starts\" + map name + ".xml").
@@ -10,8 +11,29 @@
 #include "tools/datagen/Maps.h"
 
 #include <string>
+#include <vector>
+
+class RTSGameLevel;
 
 namespace datagen {
+
+struct SideInfo;
+
+// A player of a generated level: its side, the site its base stands on, for
+// a computer opponent the script it plays by (null for the person), and the
+// tanks its factory has made beyond the usual starting units.
+struct StartingSide {
+    const SideInfo* side;
+    MapSite site;
+    const char* opponentScript;
+    int extraTanks = 0;
+};
+
+// Registers the players in order and builds each one's base as in play (a
+// finished HQ at its site, a mine on the nearest Energium, a factory that has
+// made its units); false when any of it cannot be built. The level holds
+// its map and types.
+bool BuildStartingPlayers(RTSGameLevel& level, const MapDescription& map, const std::vector<StartingSide>& sides);
 
 std::string StartingPositionPath(const MapDescription& map);
 

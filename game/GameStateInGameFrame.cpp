@@ -1,0 +1,126 @@
+// The in-game state's frame: the cursor, edge scrolling and the camera's
+// limits, the fixed world steps, and the drawing of the world and the HUD.
+#include "game/GameStateInGame.h"
+
+#include "game/CameraLimits.h"
+#include "game/RTSGameView.h"
+#include "game/WorldClock.h"
+#include "game/hud/HudLines.h"
+
+#include "engine/Camera.h"
+#include "engine/D3DClass.h"
+#include "engine/Logger.h"
+#include "gui/GUIManager.h"
+#include "gui/GUIWindow.h"
+#include "particles/cParticleEngine.h"
+#include "world/RTSGameLevel.h"
+#include "world/RTSHumanPlayer.h"
+
+namespace {
+
+constexpr float kScrollSpeed = 15.0f;  // tiles a second
+constexpr float kEdge = 0.01f;         // of the window
+
+}  // namespace
+
+void GameStateInGame::ProcessMouseEvent(unsigned int message, unsigned long wParam, unsigned long lParam) {
+    const int s = Status();
+    if (s != Running && s != Paused) return;
+    HWND window = device ? device->GetMainWindow() : nullptr;
+    RECT client{0, 0, 0, 0};
+    if (!window || !GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0 || !view) return;
+    const float cw = float(client.right), ch = float(client.bottom);
+    const float x = float(LOWORD(lParam)), y = float(HIWORD(lParam));
+    float W, H;
+    ScreenSize(&W, &H);
+    cursorX = x / cw;
+    cursorY = y / ch;
+    cursorU = ((W / cw) * x - view->left) / float(view->right - view->left);
+    cursorV = 1.0f - ((H / ch) * y - view->top) / float(view->bottom - view->top);
+    cursorOverView = false;
+    if (GUI && GUI->ProcessWindowsMouseMessage(message, (unsigned short)wParam, lParam)) return;
+    if (cursorU < 0.0f || cursorU > 1.0f || cursorV < 0.0f || cursorV > 1.0f || !camera) return;
+    cursorOverView = true;
+    RTSGameView::PickRay(*camera, cursorU, cursorV, &rayOrigin, &rayDirection);
+    // Picking, selection and the commands of each mode come with the
+    // in-game interface.
+}
+
+int GameStateInGame::MusicVolume() const {
+    const int full = TheGameSession.musicVolume;
+    return time < 1.0f ? int(float(full) - (1.0f - time) * 10000.0f) : full;
+}
+
+void GameStateInGame::Update(float dt) {
+    // The fade-in's volume reaches the music player once it is in the game.
+    (void)MusicVolume();
+    if (Status() != Running) return;
+    time += dt;
+    if (cameraTarget) {
+        if (cursorX < kEdge) cameraTarget->LocalMove(-kScrollSpeed * dt, 0.0f, 0.0f);
+        if (cursorX > 1.0f - kEdge) cameraTarget->LocalMove(kScrollSpeed * dt, 0.0f, 0.0f);
+        if (cursorY < kEdge) cameraTarget->LocalMove(0.0f, kScrollSpeed * dt, 0.0f);
+        if (cursorY > 1.0f - kEdge) cameraTarget->LocalMove(0.0f, -kScrollSpeed * dt, 0.0f);
+        ClampCamera();
+    }
+    StepWorld();
+}
+
+void GameStateInGame::ClampCamera() {
+    CameraLimits limits;
+    if (level && level->root) {
+        limits.minZ = level->root->minZ;
+        limits.maxZ = level->root->maxZ;
+    }
+    limits.mapSize = level ? float(level->mapSize) : 0.0f;
+    D3DXVECTOR3 clamped = ClampCameraTarget(cameraTarget->Pos(), limits, camera->fovy, camera->aspect);
+    cameraTarget->SetPos(clamped);
+    cameraTarget->Update(0.0f);
+    camera->Update(0.0f);
+}
+
+void GameStateInGame::StepWorld() {
+    if (!level) return;
+    worldclock::RunDueSteps(time, &stepsDone, [this](int, bool lowFrequency) {
+        if (lowFrequency) {
+            level->LowFrequencyUpdate();
+            SetCorrectCursor();
+            ParseMissionGoals();
+            // A decided mission stops here: the rest of the frame's steps
+            // would judge it again.
+            if (Status() != Running) return false;
+        }
+        level->Update(worldclock::kStepLength);
+        return Status() == Running;
+    });
+}
+
+void GameStateInGame::GetGameTime(std::string& text) const { text = hud::GameTimeText(time); }
+
+void GameStateInGame::Render() {
+    const unsigned int adapter = TheGameSession.adapter;
+    // The frame counter's figure joins the time line once the counter is in the game.
+    if (timeLine) timeLine->SetText(hud::TimeLineText(time, 0.0f).c_str());
+    if (view && camera && level) {
+        if (view->PrepareCamera(*camera) != 0) {
+            Logger::OutputLine("GameStateInGame::Render : PrepareCamera failed");
+        } else {
+            int triangles = 0, chunks = 0;
+            level->Render(camera, adapter, triangles, chunks);
+            level->RenderWater(camera, adapter);
+            if (level->particleEngine) level->particleEngine->Render();
+            // The selection's paths, outlines and the placement footprint are
+            // drawn here with the in-game interface.
+            if (humanPlayer && resourceLine && resourceBar) {
+                resourceLine->SetText(hud::ResourceLineText(humanPlayer->resource, humanPlayer->max_resource).c_str());
+                resourceBar->SetSize(hud::ResourceBarWidth(humanPlayer->resource, humanPlayer->max_resource),
+                                     resourceBar->height);
+                resourceBar->OnParentMoved();
+            }
+        }
+    }
+    float W, H;
+    ScreenSize(&W, &H);
+    if (device) device->SetViewPort(0, 0, WORD(W), WORD(H), adapter);
+    if (GUI) GUI->Render();
+}

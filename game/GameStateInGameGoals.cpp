@@ -1,0 +1,58 @@
+// The in-game state's mission goals: loading them from the campaign, judging
+// them, and the end of the mission.
+#include "game/GameStateInGame.h"
+
+#include "game/CampaignFile.h"
+#include "game/SavedGameFile.h"
+
+#include "world/RTSGameLevel.h"
+#include "world/RTSPlayer.h"
+
+bool GameStateInGame::LoadMissionGoals() {
+    return ::LoadMissionGoals(campaignName, missionName, &successGoals, &failureGoals);
+}
+
+std::vector<GoalPlayerCounts> GameStateInGame::GoalCounts() const {
+    std::vector<GoalPlayerCounts> counts;
+    if (!level) return counts;
+    for (const RTSPlayer* player : level->players)
+        counts.push_back({player->buildings_built, player->GetNumBuildings(), player->units_built,
+                          player->GetNumUnits(), player->resource});
+    return counts;
+}
+
+int GameStateInGame::ParseMissionGoals(const std::vector<MissionGoal>& goals) const {
+    return CountMetGoals(goals, GoalCounts());
+}
+
+void GameStateInGame::ParseMissionGoals() {
+    if (Status() != Running) return;
+    const MissionOutcome outcome = JudgeMission(time, successGoals, failureGoals, GoalCounts());
+    if (outcome == MissionOutcome::Undecided) return;
+    missionDecided = true;
+    missionWonOutcome = outcome == MissionOutcome::Won;
+    SetMode(None);
+    status.store(Paused, std::memory_order_release);
+    // The won or lost box, whose button leads here, comes with the mission-end
+    // dialogs; until then the outcome is taken at once.
+    MissionWon(missionWonOutcome);
+}
+
+void GameStateInGame::MissionWon(bool won) {
+    SetMode(None);
+    status.store(Paused, std::memory_order_release);
+    SaveCampaignState(won);
+    // The mission-over dialog, with its statistics and its save button
+    // (MissionOverDlgClosed), comes with the mission-end dialogs.
+}
+
+void GameStateInGame::MissionOverDlgClosed(bool save, bool won) {
+    status.store(Finished, std::memory_order_release);
+    if (save) OnSave(won ? savedgame::Completed : savedgame::Failed);
+}
+
+void GameStateInGame::NotifyObjectDestroyed(RTSGameObject*) {
+    // Without a selection (it comes with the control panel) the active
+    // selection is always empty: a pending command ends.
+    SetMode(None);
+}
