@@ -36,8 +36,9 @@ TEST_P(InGameLoadTest, EachGeneratedMissionLoadsOnTheLoaderThreadAndRuns) {
     std::vector<uint32_t> pixels;
     UINT width = 0, height = 0;
     ASSERT_TRUE(platform::testing::ReadBackBuffer(d3d->GetDevice(0), &pixels, &width, &height));
-    std::string name = std::string("first-frame-") + GetParam();
-    testsupport::SavePng(testsupport::ScreenshotPath(name.substr(0, name.size() - 4)), pixels, width, height);
+    const std::string name = std::string("first-frame-") + GetParam();
+    testsupport::SavePng(testsupport::PictureFolder() + "/" + name.substr(0, name.size() - 4) + ".png", pixels, width,
+                         height);
 
     // One second of play: 50 steps, the HUD lines filled in.
     for (int i = 0; i < 10; ++i) {

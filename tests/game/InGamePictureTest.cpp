@@ -49,7 +49,7 @@ TEST_F(InGamePictureTest, TerrainWaterAndBothSidesBasesAreWhereTheLevelPutsThem)
     ASSERT_NE(Load("data\\campaign\\mission_2.sav"), nullptr);
     // The human base at (12, 12): a blue headquarters (sampled off its dome) on lit ground.
     LookAt(12.0f, 12.0f);
-    testsupport::SavePng(testsupport::ScreenshotPath("mission-human-base"), pixels, unsigned(width),
+    testsupport::SavePng(testsupport::PictureFolder() + "/mission-human-base.png", pixels, unsigned(width),
                          unsigned(pixels.size() / size_t(width)));
     const Rgb hq = PixelOf(11.3f, 11.3f, Ground(11.3f, 11.3f) - 3.0f);
     EXPECT_GT(hq.b, hq.r + 40) << "human headquarters " << hq.r << "," << hq.g << "," << hq.b;
@@ -58,7 +58,7 @@ TEST_F(InGamePictureTest, TerrainWaterAndBothSidesBasesAreWhereTheLevelPutsThem)
 
     // The Robot base at (52, 52): grey steel.
     LookAt(52.0f, 52.0f);
-    testsupport::SavePng(testsupport::ScreenshotPath("mission-robot-base"), pixels, unsigned(width),
+    testsupport::SavePng(testsupport::PictureFolder() + "/mission-robot-base.png", pixels, unsigned(width),
                          unsigned(pixels.size() / size_t(width)));
     const Rgb robot = PixelOf(51.3f, 51.3f, Ground(51.3f, 51.3f) - 3.0f);
     EXPECT_LT(std::abs(robot.r - robot.b), 40) << "robot headquarters " << robot.r << "," << robot.g << "," << robot.b;
@@ -66,7 +66,7 @@ TEST_F(InGamePictureTest, TerrainWaterAndBothSidesBasesAreWhereTheLevelPutsThem)
 
     // The basin at (48, 14) lies under water.
     LookAt(48.0f, 14.0f);
-    testsupport::SavePng(testsupport::ScreenshotPath("mission-water"), pixels, unsigned(width),
+    testsupport::SavePng(testsupport::PictureFolder() + "/mission-water.png", pixels, unsigned(width),
                          unsigned(pixels.size() / size_t(width)));
     ASSERT_GT(Ground(48.0f, 14.0f), 0.0f);  // z down: the bed lies below the surface at 0
     const Rgb water = PixelOf(48.0f, 14.0f, 0.0f);
