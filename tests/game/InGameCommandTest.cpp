@@ -20,6 +20,7 @@
 
 #include "tests/support/PngFile.h"
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -323,4 +324,57 @@ TEST_F(InGameCommandTest, CameraKeysAndTheDebugChordsDoWhatTheySay) {
     Hold('W', false);
     Hold('I', false);
     Hold('N', false);
+}
+
+TEST_F(InGameCommandTest, AMissionScreenShowsThePanelTheSelectionItsPathAndAPlacement) {
+    platform::testing::SetTickSource([] { return DWORD(0); });  // the dashes stand still
+    ASSERT_NE(Start(), nullptr);
+    RTSGameObject* tank = Object(kTank);
+    for (int i = 0; i < 3; ++i) Key(VK_PRIOR);  // closer to the ground
+    Frame();
+    tank->health = tank->GetTypeInfo()->hp;
+    auto shot = [&](const char* name) {
+        RunFrameRender();
+        std::vector<uint32_t> pixels;
+        UINT width = 0, height = 0;
+        EXPECT_TRUE(platform::testing::ReadBackBuffer(d3d->GetDevice(0), &pixels, &width, &height));
+        if (name) testsupport::SavePng(testsupport::PictureFolder() + "/" + name + ".png", pixels, width, height);
+        return pixels;
+    };
+    RECT client;
+    GetClientRect(Window(), &client);
+    auto at = [&](const std::vector<uint32_t>& pixels, POINT p) {
+        const LONG x = p.x * LONG(ShellDisplay::kWidth) / client.right, y = p.y * LONG(ShellDisplay::kHeight) / client.bottom;
+        const uint32_t v = pixels[size_t(y) * ShellDisplay::kWidth + size_t(x)];
+        return std::array<int, 3>{int(v >> 16 & 0xFF), int(v >> 8 & 0xFF), int(v & 0xFF)};
+    };
+    const std::vector<uint32_t> before = shot(nullptr);
+    ClickObject(tank);
+    Key('M');
+    Click(ClientOfTile(26, 14));
+    const std::vector<uint32_t> selected = shot("command-selection-and-path");
+
+    // The unit page's thumbnail: a full bar, green.
+    const auto bar = at(selected, ClientOfWindow(panel->unitPage->thumbnail->healthBar));
+    EXPECT_GT(bar[1], 200);
+    EXPECT_LT(bar[0], 40);
+    // Over the world: the tank's green health bar along its box's lower edge.
+    const D3DXVECTOR3 p = tank->Pos();
+    const auto overBar = at(selected, ClientOfWorld(D3DXVECTOR3(p.x, p.y - 0.45f, p.z)));
+    const auto underBar = at(before, ClientOfWorld(D3DXVECTOR3(p.x, p.y - 0.45f, p.z)));
+    EXPECT_GT(overBar[1], underBar[1] + 20) << "green over the ground";
+    // The path's second dash, one tile on toward the goal, green.
+    const POINT dash = ClientOfWorld(D3DXVECTOR3(20.5f, 14.5f, state->level->GetVertexHeight(19, 14)));
+    EXPECT_GT(at(selected, dash)[1], at(before, dash)[1] + 10);
+
+    // A depot being placed by the tank.
+    Click(ClientOfTile(24, 20), 1);
+    state->SetMode(GameStateInGame::PlaceBuilding);
+    state->placementType = state->level->objectManager->GetType("Human Depot");
+    Move(ClientOfTile(24, 17));
+    const std::vector<uint32_t> placing = shot("command-placement");
+    const auto footprint = at(placing, ClientOfTile(24, 17));
+    const auto ground = at(before, ClientOfTile(24, 17));
+    EXPECT_GT(footprint[1] - footprint[0], ground[1] - ground[0]) << "green: the depot may stand there";
+    platform::testing::SetTickSource(nullptr);
 }
