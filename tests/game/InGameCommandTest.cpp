@@ -378,3 +378,21 @@ TEST_F(InGameCommandTest, AMissionScreenShowsThePanelTheSelectionItsPathAndAPlac
     EXPECT_GT(footprint[1] - footprint[0], ground[1] - ground[0]) << "green: the depot may stand there";
     platform::testing::SetTickSource(nullptr);
 }
+
+TEST_F(InGameCommandTest, ASelectedObjectThatDiesLeavesTheSelectionAndItsPage) {
+    ASSERT_NE(Start(), nullptr);
+    RTSGameObject* scout = Object(kScout);
+    ClickObject(scout);
+    ASSERT_EQ(panel->selection.Get(0), scout);
+    Key('M');
+    ASSERT_EQ(state->mode, GameStateInGame::Move);
+    scout->health = 1;
+    D3DXVECTOR3 at = scout->Pos();
+    state->level->ApplyDamage(at, 500);
+    Play(0.5f);
+    EXPECT_EQ(Object(kScout), nullptr);
+    EXPECT_EQ(panel->selection.Count(), 0);
+    EXPECT_EQ(panel->pagesArea->activePage, GUIMultiDialog::NO_PAGE);
+    EXPECT_EQ(state->mode, GameStateInGame::None) << "the order had no one left to take it";
+    Frame(0.1f);  // the panel and the overlays draw without it
+}
