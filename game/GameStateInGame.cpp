@@ -5,6 +5,7 @@
 #include "game/RTSGameView.h"
 #include "game/hud/ControlPanelDlg.h"
 
+#include "audio/DirectShow.h"
 #include "engine/Camera.h"
 #include "engine/D3DClass.h"
 #include "engine/Logger.h"
@@ -20,6 +21,7 @@ namespace {
 
 constexpr const char* kGameTextures = "data\\Textures\\Game Textures.dat";
 constexpr const char* kPanelTexture = "data\\artwork\\metal002.dds";
+constexpr const char* kPlayList = "data\\music\\playlist.plt";
 
 void ReceiveObjectDestroyed(GameStateInGame* state, RTSGameObject* object) { state->NotifyObjectDestroyed(object); }
 
@@ -160,7 +162,11 @@ void GameStateInGame::InitGUI() {
 }
 
 bool GameStateInGame::Begin() {
-    // The in-game play list starts here once the music player is in the game.
+    if (music) {
+        music->LoadPlayList(kPlayList);
+        music->Play();
+        music->SetVolume(-10000);  // faded in over the first second
+    }
     return GameState::Begin();
 }
 

@@ -157,8 +157,6 @@ private:
     void ClampCamera();
     // The world steps due at the present game time.
     void StepWorld();
-    // The volume of the music for the state's time.
-    int MusicVolume() const;
     // The orders of a mouse message over the 3D view at the tile and the object picked there.
     void CommandAt(unsigned int message, unsigned long wParam, unsigned short x, unsigned short y,
                    RTSGameObject* picked);

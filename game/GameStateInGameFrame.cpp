@@ -3,12 +3,15 @@
 #include "game/GameStateInGame.h"
 
 #include "game/CameraLimits.h"
+#include "game/MusicFade.h"
 #include "game/RTSGameView.h"
 #include "game/WorldClock.h"
 #include "game/hud/HudLines.h"
 
 #include "engine/Camera.h"
+#include "audio/DirectShow.h"
 #include "engine/D3DClass.h"
+#include "engine/FPSCounter.h"
 #include "engine/Logger.h"
 #include "gui/GUIManager.h"
 #include "gui/GUIWindow.h"
@@ -58,14 +61,8 @@ void GameStateInGame::ProcessMouseEvent(unsigned int message, unsigned long wPar
     CommandAt(message, wParam, tileX, tileY, level->PickObject(rayOrigin, rayDirection));
 }
 
-int GameStateInGame::MusicVolume() const {
-    const int full = TheGameSession.musicVolume;
-    return time < 1.0f ? int(float(full) - (1.0f - time) * 10000.0f) : full;
-}
-
 void GameStateInGame::Update(float dt) {
-    // The fade-in's volume reaches the music player once it is in the game.
-    (void)MusicVolume();
+    if (music) music->SetVolume(MusicFadeInVolume(TheGameSession.musicVolume, time));
     if (Status() != Running) return;
     time += dt;
     if (cameraTarget) {
@@ -111,8 +108,7 @@ void GameStateInGame::GetGameTime(std::string& text) const { text = hud::GameTim
 
 void GameStateInGame::Render() {
     const unsigned int adapter = TheGameSession.adapter;
-    // The frame counter's figure joins the time line once the counter is in the game.
-    if (timeLine) timeLine->SetText(hud::TimeLineText(time, 0.0f).c_str());
+    if (timeLine) timeLine->SetText(hud::TimeLineText(time, frameCounter ? frameCounter->CalculateFPS() : 0.0f).c_str());
     if (view && camera && level) {
         if (view->PrepareCamera(*camera) != 0) {
             Logger::OutputLine("GameStateInGame::Render : PrepareCamera failed");

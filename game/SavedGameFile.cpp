@@ -7,7 +7,6 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <set>
 #include <system_error>
 #include <tinyxml.h>
 
@@ -56,17 +55,24 @@ bool NextSavedGameName(std::string* name) {
         if (SaveNumberOf(it->path().filename().string(), &n)) taken.insert(n);
     }
     unsigned int n = 0;
-    for (unsigned int t : taken) {
-        if (t != n) break;
-        ++n;
-    }
-    if (n >= kSaveNumbers) {
+    if (!FirstFreeNumber(taken, kSaveNumbers, &n)) {
         Logger::OutputLine("GameStateInGame::OnSave : **ERROR** every saved-game number is taken");
         return false;
     }
     char buffer[32];
     snprintf(buffer, sizeof(buffer), "save\\%08u.sav", n);
     *name = buffer;
+    return true;
+}
+
+bool FirstFreeNumber(const std::set<unsigned int>& taken, unsigned int limit, unsigned int* number) {
+    unsigned int n = 0;
+    for (unsigned int t : taken) {
+        if (t != n) break;
+        ++n;
+    }
+    if (n >= limit) return false;
+    *number = n;
     return true;
 }
 

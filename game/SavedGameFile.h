@@ -4,6 +4,7 @@
 // replaces the target only once it is complete).
 #pragma once
 
+#include <set>
 #include <string>
 
 class TiXmlDocument;
@@ -24,6 +25,8 @@ const char* MissionStatusText(int status);
 // The first "save\NNNNNNNN.sav" for which no file exists. False (logged)
 // when every number is taken.
 bool NextSavedGameName(std::string* name);
+// The smallest number below the limit that is not taken; false when there is none.
+bool FirstFreeNumber(const std::set<unsigned int>& taken, unsigned int limit, unsigned int* number);
 
 // Makes the save folder when it is missing; false (logged) when it cannot.
 bool MakeSaveFolder();

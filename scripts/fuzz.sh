@@ -12,6 +12,7 @@
 #   TESS_FUZZ_RSS_MB   memory limit of one target (default 2048)
 #   TESS_FUZZ_TIMEOUT  seconds one input may take (default 10)
 #   TESS_FUZZ_KEEP     1: keep each target's grown corpus from earlier runs
+#   TESS_FUZZ_FLAGS    more libFuzzer options, e.g. -use_value_profile=1
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:?fuzz build folder}" && pwd)
@@ -49,7 +50,8 @@ run_one() {
         done
     done <"$top/tests/fuzz/$name.seeds"
     (cd "$dir/work" && "$exe" -max_total_time="$seconds" -rss_limit_mb="$rss" -timeout="$timeout" \
-        -print_final_stats=1 -artifact_prefix="$dir/artifacts/" "$dir/corpus" "$dir/seeds") >"$dir/log" 2>&1
+        -print_final_stats=1 -artifact_prefix="$dir/artifacts/" ${TESS_FUZZ_FLAGS:-} "$dir/corpus" "$dir/seeds") \
+        >"$dir/log" 2>&1
     local rc=$?
     local stats execs cov
     execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/log" | tail -1)

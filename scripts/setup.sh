@@ -13,10 +13,10 @@ packages=(
   fonts-liberation  # the metric-compatible face that "Arial" resolves to
   libassimp-dev libgl-dev libgl1-mesa-dri libglx-mesa0 libegl1 libegl-mesa0
   libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev zlib1g-dev
-  # the fuzz build: clang with its sanitizers and libFuzzer
-  clang libclang-rt-14-dev
   # the data tool encodes the music as Ogg Vorbis
   libvorbis-dev
+  # the fuzz build: clang with its sanitizers and libFuzzer
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -95,12 +95,12 @@ void RTSBuilding::LowFrequencyUpdate() {
     SetTarget(SearchForTarget());
 }
 
-bool RTSBuilding::Construct() {
+void RTSBuilding::Construct() {
     const TypeInfo* info = GetTypeInfo();
     // Without an owner nobody pays, and nothing is built.
     RTSPlayer* owner = GetPlayer();
-    if (!info || !owner || health < 1) return false;
-    if (!owner->RequestResource(PaymentPerTick(info))) return false;
+    if (!info || !owner || health < 1) return;
+    if (!owner->RequestResource(PaymentPerTick(info))) return;
     const double perTick = static_cast<double>(static_cast<float>(info->hp) / BuildTime(info)) + 0.5;
     const double left = static_cast<double>(info->hp) - hpbuilt;
     // At least one hit point a tick, or a type of little hp and long build
@@ -108,10 +108,9 @@ bool RTSBuilding::Construct() {
     const int increment = static_cast<int>(std::max(std::min(perTick, left), 1.0));
     hpbuilt += increment;
     SetHealth(health + increment);
-    if (hpbuilt < info->hp) return false;
+    if (hpbuilt < info->hp) return;
     ready = true;
     owner->NotifyBuildComplete(this);
-    return true;
 }
 
 void RTSBuilding::Produce() {

@@ -48,8 +48,9 @@ public:
     int hpbuilt;
 
 private:
-    // One tick of construction; true when the building was finished before.
-    bool Construct();
+    // One tick of construction: pay, grow, and on the last hit point tell
+    // the owner.
+    void Construct();
     // One tick on the queue's front item.
     void Produce();
 };

@@ -96,7 +96,9 @@ public:
     // Appends the player (the level owns it from now on) and hands it to the
     // object manager.
     void RegisterPlayer(RTSPlayer* player, bool assignTypes);
-    // Makes a computer opponent from its "RTSAIPlayerBase" element. The
+    // Makes a computer opponent from its "RTSAIPlayerBase" element; what it
+    // throws (its element's texts, or the string "Error Loading AI script
+    // files", which fails the load) goes through ReadFromXMLFile. The
     // opponent builds on the world, so the world knows it only through this
     // call, which the opponent's own code defines.
     using ComputerPlayerMaker = RTSPlayer* (*)(RTSGameLevel* level, TiXmlNode* node);

@@ -6,6 +6,7 @@
 #include "world/RTSGameLevel.h"
 #include "world/RTSGameObjectManager.h"
 #include "world/RTSHumanPlayer.h"
+#include "world/SavedElement.h"
 
 #include <tinyxml.h>
 
@@ -21,10 +22,9 @@ void RTSGameLevel::WriteToXMLFile(TiXmlNode* parent) {
 }
 
 void RTSGameLevel::ReadFromXMLFile(TiXmlNode* node) {
-    // Null is tested before anything is read of it.
+    // Null is tested before anything is read of it, and refused as no element.
     if (!node) throw "This is not an RTSGameLevel Element";
-    if (std::strcmp(node->Value(), "RTSGameLevel") != 0) throw "This is not an RTSGameLevel Node";
-    if (!node->ToElement()) throw "This is not an RTSGameLevel Element";
+    SavedElement(node, "RTSGameLevel", "This is not an RTSGameLevel Node", "This is not an RTSGameLevel Element");
 
     for (TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
         // Comments and text carry the same values as elements do.

@@ -97,9 +97,8 @@ void RTSGameObject::WriteToXMLFile(TiXmlNode* parent) {
 }
 
 void RTSGameObject::ReadFromXMLFile(TiXmlNode* node) {
-    if (!node || strcmp(node->Value(), "RTSGameObject") != 0) throw "This is not an RTSGameObject Node";
-    TiXmlElement* element = node->ToElement();
-    if (!element) throw "This is not an RTSGameObject Element";
+    TiXmlElement* element =
+        SavedElement(node, "RTSGameObject", "This is not an RTSGameObject Node", "This is not an RTSGameObject Element");
 
     ReadSavedId(element, "id", &id);
     // Later objects never take an id that a saved game used. Read ids stay

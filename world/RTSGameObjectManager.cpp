@@ -9,6 +9,7 @@
 #include "world/RTSMine.h"
 #include "world/RTSPlayer.h"
 #include "world/RTSUnit.h"
+#include "world/SavedElement.h"
 
 #include <tinyxml.h>
 
@@ -430,8 +431,8 @@ void RTSGameObjectManager::WriteToXMLFile(TiXmlNode* parent) {
 }
 
 void RTSGameObjectManager::ReadFromXMLFile(TiXmlNode* node) {
-    if (!node || strcmp(node->Value(), "RTSGameObjectManager") != 0) throw "This is not an RTSGameObjectManager Node";
-    if (!node->ToElement()) throw "This is not an RTSGameObjectManager Element";
+    SavedElement(node, "RTSGameObjectManager", "This is not an RTSGameObjectManager Node",
+                 "This is not an RTSGameObjectManager Element");
 
     for (TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
         const char* kind = child->Value();

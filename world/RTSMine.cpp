@@ -5,6 +5,8 @@
 #include "world/SavedElement.h"
 #include "world/TypeInfo.h"
 
+#include <algorithm>
+
 RTSMine::RTSMine(DirectSoundManager* sound, int objectType, RTSGameObjectManager* owner)
     : RTSBuilding(sound, objectType, owner), num_resource_tiles(0) {}
 
@@ -23,6 +25,8 @@ void RTSMine::WriteToXMLFile(TiXmlNode* parent) {
 void RTSMine::ReadFromXMLFile(TiXmlNode* node) {
     TiXmlElement* element = SavedElement(node, "RTSMine", "This is not an RTSMine Node", "This is not an RTSMine Element");
     element->QueryIntAttribute("num_resource_tiles", &num_resource_tiles);
+    // A count below none would drain its owner's store every tick.
+    num_resource_tiles = std::max(num_resource_tiles, 0);
     RTSBuilding::ReadFromXMLFile(element->FirstChild("RTSBuilding"));
 }
 

@@ -140,13 +140,13 @@ bool RTSPlayer::RequestResource(float amount) {
 }
 
 void RTSPlayer::ResourceMined(float amount) {
-    const float added = std::min(amount, max_resource - resource);
-    if (added < 0) {
+    if (resource > max_resource) {
         // A store above its limit (a saved game) falls to the limit; what was
         // mined stays mined.
         resource = max_resource;
         return;
     }
+    const float added = std::min(amount, max_resource - resource);
     resource += added;
     total_resource += added;
 }

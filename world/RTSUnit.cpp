@@ -3,6 +3,7 @@
 #include "world/RTSGameLevel.h"
 #include "world/RTSGameObjectManager.h"
 #include "world/RTSSquadron.h"
+#include "world/SavedElement.h"
 #include "world/TypeInfo.h"
 #include "world/pathfinding/PathFinder.h"
 
@@ -61,9 +62,7 @@ void RTSUnit::WriteToXMLFile(TiXmlNode* parent) {
 }
 
 void RTSUnit::ReadFromXMLFile(TiXmlNode* node) {
-    if (!node || strcmp(node->Value(), "RTSUnit") != 0) throw "This is not an RTSUnit Node";
-    TiXmlElement* element = node->ToElement();
-    if (!element) throw "This is not an RTSUnit Element";
+    TiXmlElement* element = SavedElement(node, "RTSUnit", "This is not an RTSUnit Node", "This is not an RTSUnit Element");
 
     ReadSavedFloat(element, "desired_direction", &desired_direction);
     element->QueryIntAttribute("mode", &mode);

@@ -6,8 +6,6 @@
 
 #include <mutex>
 
-struct _Mix_Music;
-
 namespace platform::dshow {
 
 class FilterGraph;

@@ -14,6 +14,12 @@ std::mutex outputMutex;
 int users = 0;
 bool held = false;
 bool open = false;
+bool failureReported = false;  // a machine without sound says so once, not at every track
+
+void ReportFailure(const char* error) {
+    if (!failureReported) internal::ReportToStderr("audio", error);
+    failureReported = true;
+}
 
 // Guarded apart from the output, since the audio thread reads them.
 std::mutex mixMutex;
@@ -52,13 +58,13 @@ bool AcquireOutput() {
     if (!open) {
         if (internal::InjectedFailure("AudioOutput")) return false;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            internal::ReportToStderr("audio", SDL_GetError());
+            ReportFailure(SDL_GetError());
             return false;
         }
         Mix_Init(MIX_INIT_OGG);
         // No changes allowed: SDL converts for the hardware, so the mix keeps this format.
         if (Mix_OpenAudioDevice(kOutputRate, AUDIO_F32SYS, kOutputChannels, 1024, nullptr, 0) != 0) {
-            internal::ReportToStderr("audio", Mix_GetError());
+            ReportFailure(Mix_GetError());
             Mix_Quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;

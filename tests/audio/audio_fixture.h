@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -65,6 +67,7 @@ inline LRESULT CALLBACK TestWindowProc(HWND hwnd, UINT message, WPARAM wParam, L
 class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);  // silent unless the caller chose a driver
         platform::testing::ClearAudioFailures();
         platform::testing::SetSoundOutputManual(true);
         WNDCLASSEX wc{};

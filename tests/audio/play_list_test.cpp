@@ -54,6 +54,19 @@ TEST_F(PlayListTest, EachLineAfterTheHeaderIsOneName) {
     }
 }
 
+TEST_F(PlayListTest, AnEmptyListOnlyRemakesTheGraphAndPlaysNothing) {
+    ASSERT_EQ(Load("PLAYLIST\ndata\\music\\track1.ogg\n").size(), 1u);
+    const size_t graphs = log.Count("DirectShow::Initialise : DirectShow initialised successfully");
+    EXPECT_TRUE(Load("PLAYLIST\n").empty());
+    EXPECT_EQ(log.Count("DirectShow::Initialise : DirectShow initialised successfully"), graphs + 1);
+    EXPECT_EQ(log.Lines().back(), "DirectShow::Initialise : DirectShow initialised successfully");
+    player->Play();
+    EXPECT_FALSE(platform::testing::MusicMixerPlaying());
+    player->OnEvent();
+    player->SkipNext();
+    EXPECT_EQ(player->Track(), 0u);
+}
+
 TEST_F(PlayListTest, ReadingIsLogged) {
     Load("PLAYLIST\ndata\\music\\track1.ogg\n\n" + std::string(300, 'z') + "\n");
     const std::vector<std::string> lines = log.Lines();

@@ -24,15 +24,20 @@ extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
 
 namespace fuzzsupport {
 
-// Parses the bytes through the game's XML door (a file, as the game has it);
-// false when it refuses them.
-inline bool ParseXml(const uint8_t* data, size_t size, TiXmlDocument& doc) {
-    WriteInput("fuzz.xml", data, size);
-    FILE* file = std::fopen("fuzz.xml", "rb");
+// Parses the bytes through the game's XML door, written to the file first as
+// the game has them; false when it refuses them. The parser itself reads past
+// the end of some texts that the door refuses, so nothing else parses input.
+inline bool ParseXmlAs(const char* path, const uint8_t* data, size_t size, TiXmlDocument& doc) {
+    WriteInput(path, data, size);
+    FILE* file = std::fopen(path, "rb");
     if (!file) return false;
-    const bool read = xmlfile::Load(doc, file, "fuzz.xml");
+    const bool read = xmlfile::Load(doc, file, path);
     std::fclose(file);
     return read;
+}
+
+inline bool ParseXml(const uint8_t* data, size_t size, TiXmlDocument& doc) {
+    return ParseXmlAs("fuzz.xml", data, size, doc);
 }
 
 // The input parsed and its first node handed to an element's reader, as the
@@ -53,10 +58,11 @@ bool ReadElement(const uint8_t* data, size_t size, Read read) {
 inline size_t MutateXml(uint8_t* data, size_t size, size_t maxSize, unsigned seed) {
     std::mt19937 rng(seed);
     if (rng() % 2) return LLVMFuzzerMutate(data, size, maxSize);
+    // Through the game's door: the parser reads past the end of text that
+    // the door refuses (a reference or a character cut off at the end).
     TiXmlDocument doc;
-    doc.Parse(std::string(reinterpret_cast<const char*>(data), size).c_str());
-    TiXmlElement* root = doc.RootElement();
-    if (doc.Error() || !root) return LLVMFuzzerMutate(data, size, maxSize);
+    TiXmlElement* root = ParseXmlAs("fuzz-mutator.xml", data, size, doc) ? doc.RootElement() : nullptr;
+    if (!root) return LLVMFuzzerMutate(data, size, maxSize);
     xmldamage::Damage(root, rng, root);
     const std::string text = xmldamage::Print(doc);
     if (text.size() > maxSize) return LLVMFuzzerMutate(data, size, maxSize);

@@ -1,21 +1,14 @@
-// Feeds bytes to the music player as a play list, then plays it, moves on as
-// at a track's end and skips through it.
+// A play list read by the music player, then played, moved on as at a
+// track's end, and skipped through.
 #include "audio/DirectShow.h"
-
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
+#include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    fuzzsupport::Setup();
     static DirectShow* player = DirectShow::CreateInstance(nullptr, WM_USER);
 
-    const char* name = "fuzz-input.plt";
-    if (FILE* file = fopen(name, "wb")) {
-        fwrite(data, 1, size, file);
-        fclose(file);
-    }
-    player->LoadPlayList(name);
+    fuzzsupport::WriteInput("data\\music\\fuzz.plt", data, size);
+    player->LoadPlayList("data\\music\\fuzz.plt");
     player->Play();
     player->SetVolume(-2000);
     player->OnEvent();

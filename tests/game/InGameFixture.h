@@ -16,6 +16,7 @@
 #include <tinyxml.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <fstream>
 #include <memory>
@@ -37,10 +38,15 @@ protected:
     }
     void TearDown() override {
         JoinLoaderThread();
-        if (CurrentState == mission) CurrentState = nullptr;
+        Unload();
+        bFatalError = false;
+    }
+
+    // Deletes the mission state, the main loop no longer holding it.
+    void Unload() {
+        if (CurrentState == mission) CurrentState = LoadState;
         delete mission;
         mission = nullptr;
-        bFatalError = false;
     }
 
     // The state made for the in-game stage, loaded from the file on the loader
@@ -68,14 +74,18 @@ protected:
         return mission->Status() == GameState::Running ? mission : nullptr;
     }
 
+    static std::string ReadText(const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
     // A start file of the data set with every match of a text replaced,
     // written into the game folder.
     std::string Edited(const char* startFile, const std::string& from, const std::string& to,
                        const char* name = "edited.sav") {
-        std::ifstream in(std::string(TESS_DATA_SET_DIR) + "/data/campaign/" + startFile);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string s = text.str();
+        std::string s = ReadText(std::string(TESS_DATA_SET_DIR) + "/data/campaign/" + startFile);
         size_t replaced = 0;
         for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
             s.replace(at, from.size(), to);
@@ -94,6 +104,20 @@ protected:
         edit(doc);
         doc.SaveFile(name);
         return name;
+    }
+
+    // Makes data\campaign a folder of the test's own (the rest of the data
+    // still the data set's), so that a test can add campaign files to it.
+    void UseOwnCampaignFolder() {
+        namespace fs = std::filesystem;
+        const fs::path source = fs::path(TESS_DATA_SET_DIR) / "data";
+        fs::remove("data");
+        fs::create_directories("data/campaign");
+        for (const auto& entry : fs::directory_iterator(source))
+            if (entry.path().filename() != "campaign")
+                fs::create_directory_symlink(entry.path(), fs::path("data") / entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(source / "campaign"))
+            fs::create_symlink(entry.path(), fs::path("data/campaign") / entry.path().filename());
     }
 
     ShellDisplay display;

@@ -97,8 +97,7 @@ TEST_F(InGameBrokenLoadTest, ABrokenStartFileEndsInTheFatalErrorWithNothingLeft)
         EXPECT_EQ(mission->view, nullptr);
         EXPECT_EQ(mission->humanPlayer, nullptr);
         EXPECT_EQ(MemLogger::Count(), tracked);
-        delete mission;
-        mission = nullptr;
+        Unload();
         bFatalError = false;
     }
 }

@@ -7,6 +7,9 @@
 #include "tests/support/MathExpect.h"
 #include "tests/support/PngFile.h"
 #include "world/RTSGameLevel.h"
+#include "world/RTSGameObjectManager.h"
+#include "world/RTSPlayer.h"
+#include "world/RTSUnit.h"
 
 namespace {
 
@@ -41,6 +44,24 @@ protected:
     }
     float Ground(float x, float y) { return mission->level->GetHeight(x, y); }
 
+    // Whether the unit shows where it stands: its pixel changes once the
+    // level no longer files it on the map.
+    bool UnitShows(RTSUnit* unit) {
+        const D3DXVECTOR3 at = unit->Pos();
+        LookAt(at.x, at.y);
+        const Rgb seen = PixelOf(at.x, at.y, at.z);
+        mission->level->RemoveObject(unit);
+        LookAt(at.x, at.y);
+        const Rgb hidden = PixelOf(at.x, at.y, at.z);
+        mission->level->AddObject(unit);
+        return std::abs(seen.r - hidden.r) + std::abs(seen.g - hidden.g) + std::abs(seen.b - hidden.b) > 30;
+    }
+    RTSUnit* FirstUnitOf(int player) {
+        for (unsigned int id : mission->level->players[size_t(player)]->owned_objects)
+            if (RTSUnit* unit = mission->level->objectManager->GetUnit(id)) return unit;
+        return nullptr;
+    }
+
     std::vector<uint32_t> pixels;
     int width = 0;
 };
@@ -71,6 +92,13 @@ TEST_F(InGamePictureTest, TerrainWaterAndBothSidesBasesAreWhereTheLevelPutsThem)
     ASSERT_GT(Ground(48.0f, 14.0f), 0.0f);  // z down: the bed lies below the surface at 0
     const Rgb water = PixelOf(48.0f, 14.0f, 0.0f);
     EXPECT_GT(water.b, water.r) << "water " << water.r << "," << water.g << "," << water.b;
+
+    // A unit of each side stands where the level put it.
+    for (int player : {0, 1}) {
+        RTSUnit* unit = FirstUnitOf(player);
+        ASSERT_NE(unit, nullptr) << player;
+        EXPECT_TRUE(UnitShows(unit)) << "a unit of player " << player;
+    }
 }
 
 TEST_F(InGamePictureTest, ThePickRayThroughTheCursorHitsTheTileUnderIt) {

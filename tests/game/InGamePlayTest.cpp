@@ -16,13 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class InGamePlayTest : public InGameTest {};
 
 TEST_F(InGamePlayTest, AGameLoadedAtFortySecondsWithItsGoalsMetIsWonAtTheFirstFifthStep) {
@@ -160,8 +153,7 @@ TEST_F(InGamePlayTest, SavesTakeTheNextNumberAndWriteReadWriteGivesTheSameDocume
     for (const char* next : {"save\\00000002.sav", "save\\00000003.sav"}) {
         const std::string previous = fs::exists("save/00000002.sav") ? ReadText("save/00000002.sav") : first;
         const std::string loadFrom = fs::exists("save/00000002.sav") ? "save\\00000002.sav" : "save\\00000000.sav";
-        delete mission;
-        mission = nullptr;
+        Unload();
         GameStateInGame* again = Load(loadFrom);
         ASSERT_NE(again, nullptr) << loadFrom;
         ASSERT_TRUE(again->OnSave(0));

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 TEST(MusicFadeTest, VolumesAtATableOfTimes) {
@@ -34,6 +36,7 @@ TEST(MusicFadeTest, VolumesAtATableOfTimes) {
 class FrontEndMusicTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);  // silent unless the caller chose a driver
         platform::testing::SetSoundOutputManual(true);
         player = DirectShow::CreateInstance(nullptr, WM_USER);
         GameState::TheGameSession.musicVolume = -1500;

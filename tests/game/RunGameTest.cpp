@@ -190,6 +190,7 @@ TEST_F(InProcessGameTest, StoredModeStartsWithoutTheDialog) {
 // and the music player back, COM ends as often as it began, and nothing is
 // left for the registry's report.
 TEST_F(InProcessGameTest, TheRunPlaysTheOvertureAndGivesTheAudioBack) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);  // silent unless the caller chose a driver
     folder.WriteFile("ScreenMode.ini", kWindowedMode);
     EXPECT_EQ(Run(""), 0);
     std::vector<std::string> lines = Log();

@@ -36,6 +36,18 @@ TEST(SavedGameFileTest, NamesTheFirstFreeNumber) {
     EXPECT_EQ(name, "save\\00000003.sav");
 }
 
+TEST(SavedGameFileTest, NumberingEndsWhenEveryNumberIsTaken) {
+    unsigned int n = 99;
+    EXPECT_FALSE(savedgame::FirstFreeNumber({0, 1, 2}, 3, &n));
+    EXPECT_EQ(n, 99u);
+    EXPECT_TRUE(savedgame::FirstFreeNumber({0, 1, 2}, 4, &n));
+    EXPECT_EQ(n, 3u);
+    EXPECT_TRUE(savedgame::FirstFreeNumber({1, 2, 7}, 3, &n));
+    EXPECT_EQ(n, 0u);
+    EXPECT_TRUE(savedgame::FirstFreeNumber({}, 1, &n));
+    EXPECT_EQ(n, 0u);
+}
+
 TEST(SavedGameFileTest, CampaignProgressReplacesTheLastOutcome) {
     ScopedGameFolder folder(false);
     ASSERT_TRUE(savedgame::SaveCampaignProgress("campaign", "Mission 1", false));  // makes the folder

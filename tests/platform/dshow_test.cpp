@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 
 namespace {
@@ -33,6 +35,7 @@ class FilterGraphTest : public win32test::WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
+        setenv("SDL_AUDIODRIVER", "dummy", 0);  // silent unless the caller chose a driver
         platform::testing::ClearAudioFailures();
         CoInitialize(nullptr);
         ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cmath>
 #include <cstring>
 
@@ -26,6 +28,7 @@ WAVEFORMATEX Pcm(int channels, int rate, int bits) {
 class DirectSoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);  // silent unless the caller chose a driver
         platform::testing::ClearAudioFailures();
         platform::testing::SetSoundOutputManual(true);
         ASSERT_EQ(DirectSoundCreate8(nullptr, &device, nullptr), DS_OK);

@@ -1,6 +1,7 @@
 // CTest runs every test case as its own process, many at once, in one working
 // folder per test binary. Files the game writes into its working folder (the
-// log, saved games) would then collide; each process gets a folder of its own.
+// log, saved games) would then collide; each process gets a folder of its own,
+// and runs on SDL's headless drivers unless told otherwise.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,6 +14,10 @@ namespace {
 class ProcessSandbox {
 public:
     ProcessSandbox() {
+        // Headless whatever the runner passes on: ctest hands the discovered
+        // tests only the first entry of their environment list.
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
         std::error_code ec;
         std::filesystem::path base = std::filesystem::current_path(ec);
         if (ec) return;

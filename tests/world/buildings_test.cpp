@@ -372,9 +372,10 @@ TEST_F(BuildingTest, LosingABuildingLowersTheLimitCutsTheStoreAndForgetsItsQueue
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(red->AddToQueue(hq, Type("Walker")));
     red->resource = 1900;
     ASSERT_FLOAT_EQ(red->max_resource, 2000.0f);
+    const unsigned int id = hq->id;
     hq->SetHealth(0);
     Run(1);
-    EXPECT_EQ(manager->GetObject(hq->id), nullptr);
+    EXPECT_EQ(manager->GetObject(id), nullptr);
     EXPECT_FLOAT_EQ(red->max_resource, 1500.0f);
     EXPECT_FLOAT_EQ(red->resource, 1500.0f) << "what no longer fits is lost";
     EXPECT_EQ(red->queued_units, 0);
@@ -406,6 +407,28 @@ TEST_F(BuildingTest, AFacingReadOutOfRangeIsTakenAsQuarterTurnsSoTheQueueStillPr
     EXPECT_EQ(UnitsOf(red).front()->Area.X1, 11);
     EXPECT_EQ(UnitsOf(red).front()->Area.Y1, 12);
     EXPECT_EQ(red->queued_units, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BuildingTest, AMineReadWithLessThanNoTilesYieldsNothingRatherThanDrainingItsOwner) {
+    const char* xml =
+        "<RTSGameObjectManager><RTSMine num_resource_tiles=\"-50\"><RTSBuilding hpbuilt=\"50\">"
+        "<RTSGameObject id=\"60\" ready=\"1\" player=\"0\" health=\"50\" type=\"Mine\">"
+        "<Area X1=\"4\" X2=\"5\" Y1=\"24\" Y2=\"25\" /></RTSGameObject></RTSBuilding></RTSMine></RTSGameObjectManager>";
+    TiXmlDocument doc;
+    doc.Parse(xml);
+    manager->ReadFromXMLFile(doc.RootElement());
+    auto* mine = dynamic_cast<RTSMine*>(manager->GetObject(60));
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(mine->num_resource_tiles, 0) << "not recounted, but never below none";
+    red->owned_objects.insert(60);
+    red->resource = 500;
+    Tick(3);
+    EXPECT_FLOAT_EQ(red->resource, 500.0f);
+    EXPECT_FLOAT_EQ(red->total_resource, 0.0f);
 }
 
 }  // namespace

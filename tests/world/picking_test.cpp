@@ -191,3 +191,20 @@ TEST_F(PickingTest, ObjectsAtTheMapsEdgesArePickedFromOutsideTheMap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PickingTest, OnAMapOfWiderVertexSpacingTheTileIsTheWorldPointOverTheSpacing) {
+    folder.Write("data/maps/wide.lev", leveltest::MapFileBytes(PickMap(), leveltest::TestLight(), LevFile::VERSION, 2.0f));
+    ASSERT_TRUE(level->LoadFromFile("wide"));
+    level->visibleLeaves.assign(level->leafGrid, level->leafGrid + level->leavesPerSide * level->leavesPerSide);
+    // Far out, where the leaves' boxes in vertex units would end.
+    Look({90, 110, -12}, {101, 121, 0});
+    Ray(0.5f, 0.5f);
+    unsigned short x = 0, y = 0;
+    ASSERT_TRUE(Tile(x, y));
+    EXPECT_EQ(x, 50);
+    EXPECT_EQ(y, 60);
+}
+
+}  // namespace

@@ -10,7 +10,6 @@
 #include "tools/datagen/StartingPositions.h"
 
 #include "engine/Camera.h"
-#include "engine/Logger.h"
 #include "engine/Updateable.h"
 #include "world/RTSGameLevel.h"
 #include "world/RTSGameObject.h"
@@ -121,15 +120,12 @@ private:
 
 bool GenerateMissionFiles(const Output& out) {
     InFolder folder(out.Root());
-    // The game's loaders log as they go; the tool keeps that log out of the data.
-    Logger::Initialise("../mission-files.log", Logger::PLAIN);
     bool ok = true;
     for (const CampaignMission& mission : CampaignMissions()) {
         const bool written = WriteMission(out, mission);
         if (!written) fprintf(stderr, "datagen: mission start file %s failed\n", mission.file);
         ok &= written;
     }
-    Logger::Destroy();
     return ok;
 }
 

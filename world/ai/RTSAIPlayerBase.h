@@ -46,7 +46,8 @@ public:
     void WriteToXMLFile(TiXmlNode* parent) override;
     void ReadFromXMLFile(TiXmlNode* node) override;
     // Every 100 ms of game time: the goals, the rules, then the attackers
-    // that have lost their target.
+    // without a target, among them those a rule has just sent, which thus go
+    // for the first player's nearest object whatever the rule named.
     void Think(unsigned long unused) override;
     void NotifyGameObjectDestroyed(RTSGameObject* object) override;
     void NotifyOwnGameObjectCreated(RTSGameObject* object) override;
@@ -68,8 +69,8 @@ public:
     // object nearest to it.
     void FollowUpAttacks();
     // Own objects of the type the parameter names, finished or not.
-    int GetGoalTypeNumInstances(const std::string& typeWord);
-    int GetGoalTypeNumIdleInstances(const std::string& typeWord);
+    int GetGoalTypeNumInstances(const std::string& typeWord) const;
+    int GetGoalTypeNumIdleInstances(const std::string& typeWord) const;
     // The number of idle units for "number_of idle_units", else -1.
     int GetRuleParamValue(const AIRuleCondition& condition) const;
     // A site near the start tile; false when a building is unfinished, the

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -43,13 +42,13 @@ void RTSAIPlayerBase::Think(unsigned long) {
 
 // ----- Goals ----------------------------------------------------------------
 
-int RTSAIPlayerBase::GetGoalTypeNumInstances(const std::string& typeWord) {
+int RTSAIPlayerBase::GetGoalTypeNumInstances(const std::string& typeWord) const {
     const std::string name = GetParameterVal(typeWord);
     if (name.empty()) return 0;
     return GetObjectCount(Manager()->GetType(name.c_str()), owned_objects, true);
 }
 
-int RTSAIPlayerBase::GetGoalTypeNumIdleInstances(const std::string& typeWord) {
+int RTSAIPlayerBase::GetGoalTypeNumIdleInstances(const std::string& typeWord) const {
     const std::string name = GetParameterVal(typeWord);
     if (name.empty()) return 0;
     return GetObjectCount(Manager()->GetType(name.c_str()), idleUnits, true);

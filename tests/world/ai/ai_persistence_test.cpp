@@ -188,3 +188,31 @@ TEST(AIStartingPositions, TheSecondPlayerIsAComputerOpponentWhoseUnitsAreIdleAnd
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AIPlayerTest, TheLevelMakesAnOpponentForEachElementThinksItInItsStepAndPassesOnItsLoadersString) {
+    const std::string element = "<RTSGameLevel><RTSHumanPlayer><RTSPlayer side=\"1\" /></RTSHumanPlayer>" +
+                                OpponentElement(20, 20) + "</RTSGameLevel>";
+    TiXmlDocument doc;
+    doc.Parse(element.c_str());
+    level->ReadFromXMLFile(doc.RootElement());
+    ASSERT_EQ(level->players.size(), 2u);
+    ai = dynamic_cast<RTSAIPlayerBase*>(level->players[1]);
+    ASSERT_NE(ai, nullptr);
+    EXPECT_EQ(manager()->GetPlayer(1), ai);
+    Build(ai, "AI HQ", 10, 10);
+    now += RTSAIPlayerBase::kActionInterval + 1;
+    level->LowFrequencyUpdate();
+    EXPECT_EQ(Count("AI Mine"), 1) << "the level's 100 ms step thinks";
+
+    // Files that cannot be read fail the whole load; the players read before stay.
+    const std::string broken = "<RTSGameLevel><RTSHumanPlayer><RTSPlayer side=\"1\" /></RTSHumanPlayer>" +
+                               OpponentElement(20, 20, "", "ai\\missing.xml") + "</RTSGameLevel>";
+    TiXmlDocument brokenDoc;
+    brokenDoc.Parse(broken.c_str());
+    EXPECT_THROW(level->ReadFromXMLFile(brokenDoc.RootElement()), std::string);
+    EXPECT_EQ(level->players.size(), 3u);
+}
+
+}  // namespace
