@@ -2,11 +2,11 @@
 // place in its parent (fractions, y up), a plain label and a picture button.
 #pragma once
 
+#include "gui/GUIWindow.h"
 #include "platform/d3d8.h"
 
 class GUIButton;
 class GUIManager;
-class GUIWindow;
 class ScrollListWnd;
 
 namespace hud {
@@ -25,8 +25,6 @@ GUIButton* PictureButton(GUIManager* manager, const char* pictureFile);
 ScrollListWnd* VerticalList(GUIManager* manager, float arrowSize, float elementSize);
 
 }  // namespace hud
-
-#include "gui/GUIWindow.h"
 
 template <class W>
 W* hud::Attach(GUIWindow* parent, unsigned long id, W* child, float x, float y, float width, float height) {
