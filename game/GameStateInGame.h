@@ -142,6 +142,9 @@ public:
     bool cursorOverView = false;
     D3DXVECTOR3 rayOrigin{0.0f, 0.0f, 0.0f};
     D3DXVECTOR3 rayDirection{0.0f, 0.0f, 1.0f};
+    // The tile of the last mouse message over the view, kept off the map's
+    // two outer rows; a ray that meets no terrain keeps it.
+    unsigned short pickedX = 0, pickedY = 0;
     int placementType = 0;
     int placementRotation = 0;
     std::vector<MissionGoal> successGoals;
@@ -165,6 +168,4 @@ private:
     void OrderAttack(RTSGameObject* picked, unsigned short x, unsigned short y);
     // The paths, chunk outlines, placement footprint and selection boxes.
     void RenderOverlays(unsigned int adapter);
-    // The last tile the pick ray found, for a ray that meets no terrain.
-    unsigned short pickedX = 0, pickedY = 0;
 };

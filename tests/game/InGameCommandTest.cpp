@@ -396,3 +396,19 @@ TEST_F(InGameCommandTest, ASelectedObjectThatDiesLeavesTheSelectionAndItsPage) {
     EXPECT_EQ(state->mode, GameStateInGame::None) << "the order had no one left to take it";
     Frame(0.1f);  // the panel and the overlays draw without it
 }
+
+TEST_F(InGameCommandTest, AClickAtTheMapsEdgeGivesTheThirdTileNeverAnOuterOne) {
+    ASSERT_NE(Start(), nullptr);
+    // The camera to the map's lower left corner, held there by its limits.
+    for (int i = 0; i < 30; ++i) Key(VK_LEFT), Key(VK_DOWN);
+    Frame();
+    Move(ClientOfView(0.002f, 0.002f));
+    EXPECT_TRUE(state->cursorOverView);
+    EXPECT_EQ(state->pickedX, 2);
+    EXPECT_EQ(state->pickedY, 2);
+    const unsigned short last = static_cast<unsigned short>(state->level->mapSize - 3);
+    for (int i = 0; i < 60; ++i) Key(VK_RIGHT);
+    Frame();
+    Move(ClientOfView(0.95f, 0.3f));  // the last tiles under the view's right edge
+    EXPECT_EQ(state->pickedX, last);
+}
