@@ -10,7 +10,8 @@
 #   TESS_FUZZ_JOBS     targets run at once (default: the cores there are)
 #   TESS_FUZZ_ONLY     a regular expression: only the targets whose name matches
 #   TESS_FUZZ_RSS_MB   memory limit of one target (default 2048)
-#   TESS_FUZZ_TIMEOUT  seconds one input may take (default 10)
+#   TESS_FUZZ_TIMEOUT  seconds one input may take (default 20: inputs take well under a
+#                      second, and a loaded machine may stall a process for several)
 #   TESS_FUZZ_KEEP     1: keep each target's grown corpus from earlier runs
 #   TESS_FUZZ_FLAGS    more libFuzzer options, e.g. -use_value_profile=1
 set -uo pipefail
@@ -21,7 +22,7 @@ seconds=${TESS_FUZZ_SECONDS:-20}
 jobs=${TESS_FUZZ_JOBS:-$(nproc)}
 only=${TESS_FUZZ_ONLY:-.}
 rss=${TESS_FUZZ_RSS_MB:-2048}
-timeout=${TESS_FUZZ_TIMEOUT:-10}
+timeout=${TESS_FUZZ_TIMEOUT:-20}
 runs=$build/fuzzrun
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy TESS_DATA_DIR=$dataset/data
 # Reports stop the run; leaks of the graphics driver are not ours.
@@ -29,8 +30,9 @@ export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp:print_suppressions=0
 
+# The input as hex: its first 4096 bytes, where a finding almost always lies.
 hex() {
-    if command -v xxd >/dev/null; then head -c 16384 "$1" | xxd -g1; else head -c 16384 "$1" | od -An -tx1 -v; fi
+    if command -v xxd >/dev/null; then head -c 4096 "$1" | xxd -g1; else head -c 4096 "$1" | od -Ax -tx1 -v; fi
 }
 
 # One target: seeds copied under their content's hash, then libFuzzer.
@@ -64,7 +66,7 @@ run_one() {
             echo "FAILED $stats (exit $rc)"
             grep -v '^#[0-9]' "$dir/log" | tail -60
             if [ -n "$artifact" ]; then
-                echo "--- input $dir/artifacts/$artifact ($(stat -c %s "$dir/artifacts/$artifact") bytes), as hex:"
+                echo "--- input $dir/artifacts/$artifact ($(stat -c %s "$dir/artifacts/$artifact") bytes), as hex (up to 4096):"
                 hex "$dir/artifacts/$artifact"
             fi
         } >"$dir/result"

@@ -11,6 +11,8 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 class InGameLoadTest : public InGameTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(InGameLoadTest, EachGeneratedMissionLoadsOnTheLoaderThreadAndRuns) {
@@ -100,6 +102,21 @@ TEST_F(InGameBrokenLoadTest, ABrokenStartFileEndsInTheFatalErrorWithNothingLeft)
         Unload();
         bFatalError = false;
     }
+}
+
+TEST_F(InGameBrokenLoadTest, AComputerSideWhoseScriptLiesOutsideTheGameFailsTheLoad) {
+    const size_t tracked = MemLogger::Count();
+    LogCapture log;
+    const std::string file = Edited("mission_2.sav", "path=\"data\\ai\\robot_script.xml\"",
+                                    "path=\"..\\robot_script.xml\"");
+    std::ofstream("../robot_script.xml") << ReadText(std::string(TESS_DATA_SET_DIR) + "/data/ai/robot_script.xml");
+    EXPECT_EQ(Load(file), nullptr);
+    EXPECT_TRUE(bFatalError);
+    EXPECT_TRUE(log.Has("GameStateInGame::LoadContinue() EXCEPTION caught 'Error Loading AI script files'"));
+    ASSERT_NE(mission, nullptr);
+    EXPECT_EQ(mission->level, nullptr);
+    EXPECT_EQ(MemLogger::Count(), tracked);
+    fs::remove("../robot_script.xml");
 }
 
 TEST_F(InGameBrokenLoadTest, ALevelElementThatThrowsLeavesNoHalfBuiltLevel) {
