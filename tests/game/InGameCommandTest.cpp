@@ -317,6 +317,17 @@ TEST_F(InGameCommandTest, CameraKeysAndTheDebugChordsDoWhatTheySay) {
     Key('Q');
     EXPECT_NEAR(human->resource, resource + 100.0f, 1e-3f) << "released keys make no chord";
 
+    // Esc pauses the world and ends the pending command; closing the menu goes on.
+    ClickObject(Object(kTank));
+    Key('M');
+    Key(VK_ESCAPE);
+    EXPECT_EQ(state->Status(), GameState::Paused);
+    EXPECT_EQ(state->mode, GameStateInGame::None);
+    Key('M');
+    EXPECT_EQ(state->mode, GameStateInGame::None) << "keys wait while paused";
+    state->OnCloseInGameMenu();
+    EXPECT_EQ(state->Status(), GameState::Running);
+
     Hold('W', true);
     Hold('I', true);
     Hold('N', true);
