@@ -321,3 +321,23 @@ TEST_F(Pages, ThePanelShowsThePageOfTheSelectionAndRoutesItsOrders) {
         human->selection = nullptr;
     }
 }
+
+TEST_F(Pages, TheBuildingListOffersWhatThePlayersFinishedObjectsAllow) {
+    auto* human = new RTSHumanPlayer(1, level.get());
+    level->RegisterPlayer(human, false);
+    manager->GetInfo(dummy)->dependencies = {depot};
+    human->available_buildings = {gunner, dummy};
+    ControlPanelDlg panel(&gui, nullptr, level.get(), nullptr);
+    human->controlPanel = &panel;
+    panel.BindToPlayer(human);
+    ASSERT_EQ(panel.buildingList->children.size(), 1u);
+    EXPECT_EQ(panel.buildingList->GetInt(0), gunner);
+    RTSGameObject* needed = Own("Depot", 8, 8, human);
+    human->NotifyBuildComplete(nullptr);
+    ASSERT_EQ(panel.buildingList->children.size(), 2u);
+    EXPECT_EQ(panel.buildingList->GetInt(1), dummy) << "ids are places in the list";
+    level->NotifyGameObjectDestroyed(needed);
+    EXPECT_EQ(panel.buildingList->children.size(), 1u) << "the loss is counted before the list is rebuilt";
+    human->controlPanel = nullptr;
+    human->selection = nullptr;
+}
