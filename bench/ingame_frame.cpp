@@ -1,18 +1,29 @@
 // A whole in-game frame of the campaign's large mission at 1024 x 768 on the
 // OpenGL renderer (llvmpipe without a GPU): the world steps that fall due in
 // a frame at 60 frames a second, then the drawing of the world and the HUD,
-// then the present. Reports frames per second and each stage's share.
+// then the present. Reports frames per second and each stage's share. With
+// an argument of 10, ten of the player's units are shown in a squadron on
+// the control panel, each patrolling a path, so the frame also draws their
+// boxes, health bars and paths.
 #include "game/GameShell.h"
 #include "game/GameStateInGame.h"
+#include "game/hud/ControlPanelDlg.h"
 
 #include "engine/D3DClass.h"
 #include "engine/Logger.h"
 #include "platform/testing.h"
+#include "world/RTSBuilding.h"
+#include "world/RTSGameLevel.h"
+#include "world/RTSGameObjectManager.h"
+#include "world/RTSHumanPlayer.h"
+#include "world/RTSSquadron.h"
+#include "world/RTSUnit.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -27,6 +38,42 @@ std::filesystem::path DataSetRoot() {
 
 double Seconds(std::chrono::steady_clock::time_point from) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+// The player's units, made at its first factory up to the count when it has fewer.
+std::vector<RTSUnit*> OwnUnits(GameStateInGame* mission, size_t count) {
+    RTSHumanPlayer* human = mission->humanPlayer;
+    RTSGameObjectManager* objects = mission->level->objectManager;
+    std::vector<RTSUnit*> units;
+    RTSBuilding* factory = nullptr;
+    for (int attempt = 0; attempt < 2 && units.size() < count; ++attempt) {
+        units.clear();
+        for (unsigned int id : human->owned_objects) {
+            RTSGameObject* object = objects->GetObject(id);
+            if (auto* unit = dynamic_cast<RTSUnit*>(object)) units.push_back(unit);
+            auto* building = dynamic_cast<RTSBuilding*>(object);
+            if (!factory && building && building->GetTypeInfo() && !building->GetTypeInfo()->constructible.empty())
+                factory = building;
+        }
+        for (size_t i = units.size(); factory && i < count; ++i)
+            human->RequestConstructUnit(factory, *factory->GetTypeInfo()->constructible.begin());
+    }
+    if (units.size() > count) units.resize(count);
+    return units;
+}
+
+void ShowPatrollingSquadron(GameStateInGame* mission, size_t count) {
+    RTSSquadron* squadron = mission->humanPlayer->NewSquadron("Bench");
+    const unsigned short size = mission->level->mapSize;
+    for (RTSUnit* unit : OwnUnits(mission, count)) {
+        squadron->AddUnit(unit);
+        const auto x = static_cast<unsigned short>(size - unit->Area.X1 - 1);
+        mission->level->pathFinder.GeneratePath(unit, x, unit->Area.Y1);
+        mission->level->pathFinder.Activate(unit);
+        mission->level->pathFinder.Repeat(unit, true);
+        unit->SetMode(3);
+    }
+    mission->controlPanel->ShowSquadron(squadron);
 }
 
 void InGameFrame(benchmark::State& state) {
@@ -53,6 +100,8 @@ void InGameFrame(benchmark::State& state) {
         DeInit();
         return;
     }
+    if (state.range(0) > 0) ShowPatrollingSquadron(mission, size_t(state.range(0)));
+    state.counters["selected"] = mission->controlPanel->GetSelectedSquadronData()->Count();
     double world = 0, draw = 0, present = 0;
     int frames = 0;
     for (auto _ : state) {
@@ -80,7 +129,7 @@ void InGameFrame(benchmark::State& state) {
     DeInit();
     platform::testing::ResetAdapters();
 }
-BENCHMARK(InGameFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(InGameFrame)->Arg(0)->Arg(10)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "game/GameStateInGame.h"
 
 #include "game/RTSGameView.h"
+#include "game/hud/ControlPanelDlg.h"
 
 #include "audio/DirectShow.h"
 #include "engine/Camera.h"
@@ -66,10 +67,16 @@ void GameStateInGame::DestroyObjects() {
     if (ownsCameraTarget) delete cameraTarget;
     cameraTarget = nullptr;
     ownsCameraTarget = false;
+    // The player goes with the level: nothing may reach the panel through it.
+    if (humanPlayer) {
+        humanPlayer->selection = nullptr;
+        humanPlayer->controlPanel = nullptr;
+    }
     delete level;
     level = nullptr;
-    delete GUI;  // with every window registered with it
+    delete GUI;  // with every window registered with it, the control panel too
     GUI = nullptr;
+    controlPanel = nullptr;
     timeLine = resourceLine = resourceBar = nullptr;
     delete view;
     view = nullptr;
@@ -112,6 +119,8 @@ bool GameStateInGame::LoadContinue() {
             level->OnLostDevice(adapter);
             if (level->root) level->root->AddCamera();
             InitGUI();
+            humanPlayer->controlPanel = controlPanel;
+            controlPanel->BindToPlayer(humanPlayer);
         }
     } catch (const std::string& text) {
         Logger::OutputLineF("GameStateInGame::LoadContinue() EXCEPTION caught '%s'", text.c_str());
@@ -135,8 +144,9 @@ void GameStateInGame::InitGUI() {
     UsePanelTexture(timeLine);
     GUI->Register(timeLine);
 
-    // The control panel comes here, between the time line and the resource
-    // line, with the in-game interface.
+    controlPanel = new ControlPanelDlg(GUI, camera, level, this);
+    Place(controlPanel, 0.79f, 0.01f, 0.2f, 0.955f);
+    GUI->Register(controlPanel);
 
     resourceLine = new GUIWindow(GUI);
     resourceLine->backgroundColour = 0xff646464;
@@ -161,6 +171,7 @@ bool GameStateInGame::Begin() {
 }
 
 void GameStateInGame::SetMode(Mode newMode) {
+    if (newMode == SquadronAssign && mode != SquadronAssign && controlPanel) controlPanel->selection.RemoveAll();
     mode = newMode;
     SetCorrectCursor();
 }

@@ -6,9 +6,9 @@
 // writes and reads saved games and the campaign progress file, and judges
 // the mission's goals.
 //
-// Its commands, keys and the control panel's selection come with the
-// in-game interface; until then the mouse only tracks the cursor (for edge
-// scrolling and the pick ray) and nothing is selected.
+// The player commands through the control panel and the mouse and keys over
+// the 3D view: the pending command is the state's mode, shown by the cursor.
+// While the panel shows its squadron page, orders go to that squadron.
 #pragma once
 
 #include "game/GameState.h"
@@ -20,6 +20,7 @@
 #include <vector>
 
 class Camera;
+class ControlPanelDlg;
 class FPSCounter;
 class GUIManager;
 class GUIWindow;
@@ -27,6 +28,8 @@ class RTSGameLevel;
 class RTSGameObject;
 class RTSGameView;
 class RTSHumanPlayer;
+class RTSSquadron;
+class SelectedObjectData;
 class TiXmlNode;
 class Updateable;
 
@@ -53,6 +56,12 @@ public:
     bool LoadContinue() override;
     bool Begin() override;
     void ProcessMouseEvent(unsigned int message, unsigned long wParam, unsigned long lParam) override;
+    // Only while Running: the debug chords, the camera keys and the
+    // rotation of a building being placed.
+    void ProcessKeyDown(uint16_t key) override;
+    // Only while Running: the order keys, Esc and the release of Shift,
+    // which starts the paths queued with it.
+    void ProcessKeyUp(uint16_t key) override;
     void Update(float dt) override;
     void Render() override;
 
@@ -82,21 +91,27 @@ public:
     void MissionWon(bool won);
     void MissionOverDlgClosed(bool save, bool won);
 
-    // ----- In-game menu -----------------------------------------------------
-    // Escape released while Running opens the menu.
-    void ProcessKeyUp(uint16_t key) override;
-    // Only while Running: the menu, registered and modal; the mission Paused.
-    void OnLaunchInGameMenu();
-    // The menu has gone: Paused becomes Running; a finished mission stays finished.
-    void OnCloseInGameMenu();
-    // The mission finishes and the run ends.
-    void OnExitGame();
-    // The mission finishes as failed; the campaign state follows.
-    void OnMainMenu();
-
-    // ----- Mode and cursor --------------------------------------------------
+    // ----- Mode, cursor and commands ----------------------------------------
+    // Entering SquadronAssign from another mode empties the main selection.
     void SetMode(Mode newMode);
+    // The mode's cursor strictly inside the 3D view, else the arrow.
     void SetCorrectCursor();
+    // Each enters its mode when the active selection can take the order.
+    void EnterMoveMode();
+    void EnterPatrolMode();
+    void EnterAttackMode();
+    void EnterSquadronAssignmentMode();
+    // Own objects of the active selection drop their paths and targets.
+    void StopObjects();
+    void OnLaunchInGameMenu();
+    void OnCloseInGameMenu();
+    void OnExitGame();
+    void OnMainMenu();
+    void OnRestart();
+    // The panel shows its squadron page: orders go to that squadron.
+    bool OnSquadronPage() const;
+    // The squadron page's selection there, else the panel's main selection; null without a panel.
+    SelectedObjectData* ActiveSelection() const;
 
     // The players' counts that the goals look at, in player order.
     std::vector<GoalPlayerCounts> GoalCounts() const;
@@ -118,6 +133,7 @@ public:
     GUIWindow* resourceLine = nullptr;
     GUIWindow* resourceBar = nullptr;
     RTSHumanPlayer* humanPlayer = nullptr;
+    ControlPanelDlg* controlPanel = nullptr;  // registered with the GUI, which deletes it
     HCURSOR moveCursor = nullptr, patrolCursor = nullptr, attackCursor = nullptr, placementCursor = nullptr,
             normalCursor = nullptr, squadronCursor = nullptr;
     Mode mode = None;
@@ -126,6 +142,9 @@ public:
     bool cursorOverView = false;
     D3DXVECTOR3 rayOrigin{0.0f, 0.0f, 0.0f};
     D3DXVECTOR3 rayDirection{0.0f, 0.0f, 1.0f};
+    // The tile of the last mouse message over the view, kept off the map's
+    // two outer rows; a ray that meets no terrain keeps it.
+    unsigned short pickedX = 0, pickedY = 0;
     int placementType = 0;
     int placementRotation = 0;
     std::vector<MissionGoal> successGoals;
@@ -141,4 +160,12 @@ private:
     void ClampCamera();
     // The world steps due at the present game time.
     void StepWorld();
+    // The orders of a mouse message over the 3D view at the tile and the object picked there.
+    void CommandAt(unsigned int message, unsigned long wParam, unsigned short x, unsigned short y,
+                   RTSGameObject* picked);
+    // Move or patrol orders to the squadron shown or to the selected units.
+    void OrderPath(bool extend, unsigned short x, unsigned short y);
+    void OrderAttack(RTSGameObject* picked, unsigned short x, unsigned short y);
+    // The paths, chunk outlines, placement footprint and selection boxes.
+    void RenderOverlays(unsigned int adapter);
 };

@@ -18,6 +18,9 @@
 #include "particles/cParticleEngine.h"
 #include "world/RTSGameLevel.h"
 #include "world/RTSHumanPlayer.h"
+#include "game/hud/ControlPanelDlg.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -45,8 +48,17 @@ void GameStateInGame::ProcessMouseEvent(unsigned int message, unsigned long wPar
     if (cursorU < 0.0f || cursorU > 1.0f || cursorV < 0.0f || cursorV > 1.0f || !camera) return;
     cursorOverView = true;
     RTSGameView::PickRay(*camera, cursorU, cursorV, &rayOrigin, &rayDirection);
-    // Picking, selection and the commands of each mode come with the
-    // in-game interface.
+    if (!level || level->mapSize < 5) return;
+    // A ray that meets no terrain keeps the last tile found (the map's middle at first).
+    const unsigned short last = static_cast<unsigned short>(level->mapSize - 3);
+    if (pickedX == 0 && pickedY == 0) pickedX = pickedY = static_cast<unsigned short>(level->mapSize / 2);
+    unsigned short tileX = pickedX, tileY = pickedY;
+    level->PickTile(rayOrigin, rayDirection, tileX, tileY);
+    tileX = std::clamp<unsigned short>(tileX, 2, last);
+    tileY = std::clamp<unsigned short>(tileY, 2, last);
+    pickedX = tileX;
+    pickedY = tileY;
+    CommandAt(message, wParam, tileX, tileY, level->PickObject(rayOrigin, rayDirection));
 }
 
 void GameStateInGame::Update(float dt) {
@@ -105,8 +117,7 @@ void GameStateInGame::Render() {
             level->Render(camera, adapter, triangles, chunks);
             level->RenderWater(camera, adapter);
             if (level->particleEngine) level->particleEngine->Render();
-            // The selection's paths, outlines and the placement footprint are
-            // drawn here with the in-game interface.
+            RenderOverlays(adapter);
             if (humanPlayer && resourceLine && resourceBar) {
                 resourceLine->SetText(hud::ResourceLineText(humanPlayer->resource, humanPlayer->max_resource).c_str());
                 resourceBar->SetSize(hud::ResourceBarWidth(humanPlayer->resource, humanPlayer->max_resource),
@@ -119,4 +130,16 @@ void GameStateInGame::Render() {
     ScreenSize(&W, &H);
     if (device) device->SetViewPort(0, 0, WORD(W), WORD(H), adapter);
     if (GUI) GUI->Render();
+}
+
+void GameStateInGame::RenderOverlays(unsigned int adapter) {
+    SelectedObjectData* selection = ActiveSelection();
+    if (showPaths && selection) level->RenderPaths(camera, selection, adapter);
+    if (showChunks) level->RenderChunkOutlines(camera, adapter);
+    if (cursorOverView && mode == PlaceBuilding) {
+        unsigned short x = pickedX, y = pickedY;
+        if (level->PickTile(rayOrigin, rayDirection, x, y))
+            level->RenderPlacementArea(camera, adapter, placementType, x, y, placementRotation);
+    }
+    if (selection) level->RenderSelectedItems(camera, adapter, selection);
 }

@@ -1,6 +1,7 @@
 // The in-game state's mission goals: loading them from the campaign, judging
 // them, and the end of the mission.
 #include "game/GameStateInGame.h"
+#include "game/hud/SelectedObjectData.h"
 
 #include "game/CampaignFile.h"
 #include "game/SavedGameFile.h"
@@ -51,8 +52,12 @@ void GameStateInGame::MissionOverDlgClosed(bool save, bool won) {
     if (save) OnSave(won ? savedgame::Completed : savedgame::Failed);
 }
 
-void GameStateInGame::NotifyObjectDestroyed(RTSGameObject*) {
-    // Without a selection (it comes with the control panel) the active
-    // selection is always empty: a pending command ends.
-    SetMode(None);
+void GameStateInGame::NotifyObjectDestroyed(RTSGameObject* object) {
+    // A pending command ends with the last object it was meant for.
+    const SelectedObjectData* selection = ActiveSelection();
+    const int count = selection ? selection->Count() : 0;
+    if (count == 0 || (count == 1 && selection->Get(0) == object)) {
+        mode = None;
+        SetCursor(normalCursor);
+    }
 }

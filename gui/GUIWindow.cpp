@@ -188,6 +188,12 @@ IDirect3DDevice8* GUIWindow::BeginDraw(const char* owner) {
 
 bool GUIWindow::DrawTriangles(IDirect3DDevice8* device, const char* owner, const GUI_VERTEX* vertices,
                               unsigned int vertexCount, const WORD* indices, unsigned int indexCount) {
+    return DrawIndexed(device, owner, D3DPT_TRIANGLELIST, vertices, vertexCount, indices, indexCount);
+}
+
+bool GUIWindow::DrawIndexed(IDirect3DDevice8* device, const char* owner, D3DPRIMITIVETYPE type,
+                            const GUI_VERTEX* vertices, unsigned int vertexCount, const WORD* indices,
+                            unsigned int indexCount) {
     if (vertexCount > GUIManager::m_VBSize || indexCount > GUIManager::m_IBSize) return false;
     IDirect3DVertexBuffer8* vb = manager->GetVertexBuffer();
     IDirect3DIndexBuffer8* ib = manager->GetIndexBuffer();
@@ -205,7 +211,8 @@ bool GUIWindow::DrawTriangles(IDirect3DDevice8* device, const char* owner, const
     }
     std::memcpy(data, indices, indexCount * sizeof(WORD));
     ib->Unlock();
-    device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, vertexCount, 0, indexCount / 3);
+    const unsigned int perPrimitive = type == D3DPT_LINELIST ? 2 : 3;
+    device->DrawIndexedPrimitive(type, 0, vertexCount, 0, indexCount / perPrimitive);
     return true;
 }
 

@@ -103,6 +103,9 @@ protected:
     // failure, and false for more than the buffers hold.
     bool DrawTriangles(IDirect3DDevice8* device, const char* owner, const GUI_VERTEX* vertices,
                        unsigned int vertexCount, const WORD* indices, unsigned int indexCount);
+    // The same for primitives of any list type (lines or triangles).
+    bool DrawIndexed(IDirect3DDevice8* device, const char* owner, D3DPRIMITIVETYPE type, const GUI_VERTEX* vertices,
+                     unsigned int vertexCount, const WORD* indices, unsigned int indexCount);
 
 private:
     bool RenderText();

@@ -38,7 +38,7 @@ class RTSGameObject;
 class RTSGameObjectManager;
 class RTSPlayer;
 class RTSProjectile;
-class SelectedObjectData;
+class ObjectSelection;
 class SimpleStaticRenderableManager;
 class TiXmlNode;
 class cParticleEngine;
@@ -205,11 +205,23 @@ public:
     static bool CompProjectile(RTSProjectile* a, RTSProjectile* b);
 
     // ----- Overlays ---------------------------------------------------------
-    // Defined with the in-game interface.
+    // Translucent shapes over the world in the transform Render left (vertex
+    // units), through the dynamic buffers and the overlay block. The camera
+    // is not used.
 
+    // The square outline of every visible leaf, four units above the ground.
     void RenderChunkOutlines(Camera* camera, unsigned int adapter);
+    // The footprint of a building of the type with its corner tile at (x, y),
+    // red where it may not stand and green elsewhere, and an arrow for the
+    // facing. Nothing for a type the manager does not know.
     void RenderPlacementArea(Camera* camera, unsigned int adapter, int type, int x, int y, int facing);
-    void RenderSelectedItems(Camera* camera, unsigned int adapter, SelectedObjectData* selection);
+    // A white box and a health bar for each selected object; nothing at all
+    // for an empty selection.
+    void RenderSelectedItems(Camera* camera, unsigned int adapter, ObjectSelection* selection);
+    // The paths of the selected units of the first player: a pulsing square
+    // on each waypoint and moving dashes between them, yellow for a path
+    // that repeats, else green. Defined with the path finder.
+    void RenderPaths(Camera* camera, ObjectSelection* selection, unsigned int adapter);
 
     // ----- State -------------------------------------------------------------
 
@@ -296,6 +308,11 @@ public:
     std::vector<POINT> resourceLocations;
 
 private:
+    // The overlays' common start: the device, the adapter's buffers, the
+    // vertex format, stream and indices, each failure logged under the
+    // owner's name. Null when the overlay cannot draw.
+    IDirect3DDevice8* BeginOverlay(unsigned int adapter, const char* owner, IDirect3DVertexBuffer8** vb,
+                                   IDirect3DIndexBuffer8** ib);
     // A world point as its tile (vertex units) and its offset inside it.
     struct TilePoint {
         int ix = 0, iy = 0;

@@ -1,6 +1,11 @@
 #include "world/RTSHumanPlayer.h"
 
 #include "engine/Logger.h"
+#include "world/ControlPanelLink.h"
+#include "world/ObjectSelection.h"
+#include "world/RTSBuilding.h"
+#include "world/RTSGameObject.h"
+#include "world/TypeInfo.h"
 
 #include <tinyxml.h>
 
@@ -29,4 +34,19 @@ void RTSHumanPlayer::ReadFromXMLFile(TiXmlNode* node) {
     // Without an "RTSPlayer" child the base reader is given null, which it
     // refuses as a node of another name.
     RTSPlayer::ReadFromXMLFile(node->FirstChild("RTSPlayer"));
+}
+
+void RTSHumanPlayer::NotifyGameObjectDestroyed(RTSGameObject* object) {
+    if (!object) return;
+    if (selection) selection->ObjectDestroyed(object);
+    const bool owned = OwnsObject(object);
+    const TypeInfo* info = object->GetTypeInfo();
+    const bool building = (info && info->is_building) || dynamic_cast<RTSBuilding*>(object);
+    if (owned && !building && controlPanel) controlPanel->NotifyUnitDestroyed(object);
+    RTSPlayer::NotifyGameObjectDestroyed(object);
+    if (owned && building && controlPanel) controlPanel->NotifyBuildingDestroyed();
+}
+
+void RTSHumanPlayer::NotifyBuildComplete(RTSBuilding*) {
+    if (controlPanel) controlPanel->NotifyBuildingCreated();
 }
