@@ -18,7 +18,7 @@ packages=(
   # the fuzz build: clang with its sanitizers and libFuzzer
   clang libclang-rt-14-dev
   # a test runs the game on a virtual X display and clicks its main menu
-  xvfb xdotool
+  xvfb xfonts-base xdotool
 )
 missing=()
 for p in "${packages[@]}"; do
