@@ -3,6 +3,9 @@
 
 #include <tinyxml.h>
 
+#include <string>
+#include <vector>
+
 namespace datagen {
 
 const std::vector<CampaignMission>& CampaignMissions() {
@@ -60,12 +63,40 @@ std::vector<const char*> CampaignEndMessage() {
 
 namespace {
 
+// The scroller shows each of its paragraphs as one line, squeezed to the
+// list's width when it is wider; so the text is broken at words into lines
+// that fit at the menus' font size, with an empty line between paragraphs.
+constexpr size_t kLineLength = 80;
+
+std::vector<std::string> BrokenIntoLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(start, end - start);
+        if (!line.empty() && line.size() + 1 + word.size() > kLineLength) {
+            lines.push_back(line);
+            line.clear();
+        }
+        if (!word.empty()) line += (line.empty() ? "" : " ") + word;
+        start = end + 1;
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
 TiXmlElement* TextScroller(const std::vector<const char*>& paragraphs) {
     TiXmlElement* scroller = new TiXmlElement("TextScroller");
-    for (const char* text : paragraphs) {
+    auto addLine = [scroller](const std::string& text) {
         TiXmlElement* paragraph = new TiXmlElement("Paragraph");
-        paragraph->LinkEndChild(new TiXmlText(text));
+        if (!text.empty()) paragraph->LinkEndChild(new TiXmlText(text));
         scroller->LinkEndChild(paragraph);
+    };
+    for (size_t i = 0; i < paragraphs.size(); ++i) {
+        if (i > 0) addLine("");
+        for (const std::string& line : BrokenIntoLines(paragraphs[i])) addLine(line);
     }
     return scroller;
 }

@@ -146,7 +146,10 @@ TEST_F(CampaignTest, ANewGameBriefsTheFirstMissionAndNamesItsStartFile) {
     EXPECT_EQ(state->GUI->captureWindow, brief);
     EXPECT_TRUE(state->GUI->modal);
     EXPECT_EQ(std::string(brief->label->GetText()), kM1);
-    EXPECT_EQ(brief->text->paragraphs.size(), 3u);
+    // The data set breaks its briefings into lines short enough to be read unsqueezed.
+    ASSERT_GT(brief->text->paragraphs.size(), 3u);
+    EXPECT_EQ(brief->text->paragraphs.front().rfind("Commander, welcome", 0), 0u);
+    for (const std::string& line : brief->text->paragraphs) EXPECT_LE(line.size(), 80u) << line;
     EXPECT_EQ(GameState::TheGameSession.savedGameFile, "data\\campaign\\mission_1.sav");
     EXPECT_TRUE(GameState::TheGameSession.campaignFilePending);
     EXPECT_TRUE(brief->beginButton->visible);
