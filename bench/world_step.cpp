@@ -1,22 +1,30 @@
-// The world's fixed steps on the generated large map: a thousand armed
-// objects of two sides in a standing fight, and two armies of 250 to 2,000
-// units a side that walk their paths across the map toward each other, meet
-// and fight. Each gives the 0.02 s step (objects, effects and shots in
-// flight) and the low-frequency step (path following, target searches,
-// aiming, firing); the armies also the process's peak memory.
+// The world's fixed steps on the generated large map with the data set's
+// starting position read as a saved game (the human player and the computer
+// opponent, their bases and first units): a thousand armed objects of the
+// two players in a standing fight, and two armies of 250 to 2,000 units a
+// side that walk their paths across the map toward each other, meet and
+// fight to the death. Each gives the 0.02 s step (objects, effects and shots
+// in flight) and the low-frequency step (path following, target searches,
+// aiming, firing, the players' Think); the armies also the process's peak
+// memory.
 #include "particles/cParticleEngine.h"
+#include "tests/support/HeadlessMatch.h"
 #include "world/RTSGameLevel.h"
 #include "world/RTSGameObject.h"
 #include "world/RTSGameObjectManager.h"
+#include "world/RTSPlayer.h"
 #include "world/RTSUnit.h"
 #include "world/TypeInfo.h"
 #include "world/pathfinding/PathFinder.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,25 +49,31 @@ std::filesystem::path DataSetRoot() {
     return exe.parent_path().parent_path() / "dataset";
 }
 
-// Two owners that the objects tell apart by address; nothing asks them anything.
-alignas(16) unsigned char ownerTokens[2][16];
-RTSPlayer* Owner(int side) { return reinterpret_cast<RTSPlayer*>(&ownerTokens[side][0]); }
+// The level's first two players: the human player (west) and the computer
+// opponent (east).
+RTSPlayer* Owner(RTSGameLevel& level, int side) { return level.players[static_cast<size_t>(side)]; }
 
-// One object of a one-tile type on tile (x, y) facing the heading.
+// One object of a one-tile type on tile (x, y) facing the heading, owned as
+// a saved game's player owns its objects: by id, without the notice of
+// production, so the opponent does not take the armies for its own idle
+// units and send them elsewhere.
 RTSGameObject* Place(RTSGameLevel& level, int type, int x, int y, int side, float heading) {
     RTSGameObject* object = level.objectManager->CreateInstance(type);
     if (!object) return nullptr;
     const auto tx = static_cast<unsigned short>(x), ty = static_cast<unsigned short>(y);
     object->SetArea(tx, static_cast<unsigned short>(tx + 1), ty, static_cast<unsigned short>(ty + 1));
     object->SetPos(x + 0.5f, y + 0.5f, 0.0f);
-    object->SetPlayer(Owner(side));
+    RTSPlayer* owner = Owner(level, side);
+    object->SetPlayer(owner);
     object->direction = object->weapon_direction = object->desired_weapon_direction = heading;
     object->ready = true;
     level.AddObject(object);
+    owner->owned_objects.insert(object->id);
     return object;
 }
 
 void Discard(RTSGameLevel& level, RTSGameObject* object) {
+    Owner(level, object->player)->owned_objects.erase(object->id);
     level.RemoveObject(object);
     level.objectManager->DeleteInstance(object);
 }
@@ -123,29 +137,26 @@ int PlaceArmies(RTSGameLevel& level, const std::map<int, std::vector<int>>& type
     return 2 * placed;
 }
 
-// The large map with the data set's object types and two owners registered.
-std::unique_ptr<RTSGameLevel> LoadLevel(std::string* error) {
+using headless::HeadlessMatch;
+
+// The large map and its starting position, its players registered with the
+// level as a saved game registers them; the game's wall clock follows the
+// steps.
+std::unique_ptr<HeadlessMatch> LoadMatch(std::string* error) {
     const std::filesystem::path root = DataSetRoot();
-    if (!std::filesystem::exists(root / "data" / "maps" / "large.lev")) {
+    if (!std::filesystem::exists(root / "data" / "starts" / "large.xml")) {
         *error = "no data set; build the dataset target first";
         return nullptr;
     }
-    std::filesystem::current_path(root);
-    auto level = std::make_unique<RTSGameLevel>(nullptr, nullptr);
-    if (!level->D3DInit(nullptr, "data\\Textures\\Game Textures.dat", nullptr) || !level->LoadData() ||
-        !level->LoadFromFile("large")) {
-        *error = "the large map or the object types did not load";
-        return nullptr;
-    }
-    RTSGameObjectManager& manager = *level->objectManager;
-    manager.RegisterPlayer(Owner(0), false);
-    manager.RegisterPlayer(Owner(1), false);
-    return level;
+    auto match = std::make_unique<HeadlessMatch>();
+    if (!match->Load(root, "large", error)) return nullptr;
+    return match;
 }
 
-std::unique_ptr<RTSGameLevel> MakeWorld(std::string* error) {
-    std::unique_ptr<RTSGameLevel> level = LoadLevel(error);
-    if (!level) return nullptr;
+std::unique_ptr<HeadlessMatch> MakeWorld(std::string* error) {
+    std::unique_ptr<HeadlessMatch> match = LoadMatch(error);
+    if (!match) return nullptr;
+    RTSGameLevel* level = match->Level();
     RTSGameObjectManager& manager = *level->objectManager;
     std::map<int, std::vector<int>> typesByRange;
     for (int t = 0; t < manager.GetNumTypes(); ++t) {
@@ -162,11 +173,8 @@ std::unique_ptr<RTSGameLevel> MakeWorld(std::string* error) {
         return nullptr;
     }
     if (PlaceArmies(*level, typesByRange, error) < kObjects) return nullptr;
-    for (int step = 0; step < kWarmUpSteps; ++step) {
-        if (step % 5 == 0) level->LowFrequencyUpdate();
-        level->Update(0.02f);
-    }
-    return level;
+    for (int step = 0; step < kWarmUpSteps; ++step) match->StepAsPlayed();
+    return match;
 }
 
 // Objects that have a living enemy as their target.
@@ -176,6 +184,16 @@ int Engaged(RTSGameLevel& level) {
         RTSGameObject* target = object->GetTarget();
         if (target && target->player != object->player) ++count;
     }
+    return count;
+}
+
+// Objects the players have built and no longer own: each forgets an object
+// of its own when the death notice reaches it. The difference between two
+// counts is the deaths between them.
+long Forgotten(const RTSGameLevel& level) {
+    long count = 0;
+    for (const RTSPlayer* player : level.players)
+        count += player->buildings_built + player->units_built - static_cast<long>(player->owned_objects.size());
     return count;
 }
 
@@ -199,21 +217,21 @@ void Report(benchmark::State& state, RTSGameLevel& level, const Load& load) {
 
 void WorldStep(benchmark::State& state) {
     std::string error;
-    std::unique_ptr<RTSGameLevel> level = MakeWorld(&error);
-    if (!level) {
+    std::unique_ptr<HeadlessMatch> match = MakeWorld(&error);
+    if (!match) {
         state.SkipWithError(error.c_str());
         return;
     }
-    int step = 0;
+    RTSGameLevel* level = match->Level();
     Load load;
     for (auto _ : state) {
         // Keep the fight going without timing the slow step.
-        if (++step % 5 == 0) {
+        if (match->Steps() % 5 == 0) {
             state.PauseTiming();
-            level->LowFrequencyUpdate();
+            match->StepAsPlayed();
             state.ResumeTiming();
         }
-        level->Update(0.02f);
+        match->StepAsPlayed();
         load.Add(*level);
     }
     Report(state, *level, load);
@@ -222,19 +240,20 @@ BENCHMARK(WorldStep)->Unit(benchmark::kMicrosecond);
 
 void LowFrequencyStep(benchmark::State& state) {
     std::string error;
-    std::unique_ptr<RTSGameLevel> level = MakeWorld(&error);
-    if (!level) {
+    std::unique_ptr<HeadlessMatch> match = MakeWorld(&error);
+    if (!match) {
         state.SkipWithError(error.c_str());
         return;
     }
+    RTSGameLevel* level = match->Level();
     Load load;
     for (auto _ : state) {
-        level->LowFrequencyUpdate();
-        load.Add(*level);
-        // The five fixed steps between two slow ones, untimed.
+        // The four fixed steps between two slow ones, untimed.
         state.PauseTiming();
-        for (int i = 0; i < 5; ++i) level->Update(0.02f);
+        while (match->Steps() % 5 != 0) match->StepAsPlayed();
         state.ResumeTiming();
+        match->StepAsPlayed();
+        load.Add(*level);
     }
     Report(state, *level, load);
 }
@@ -245,16 +264,19 @@ BENCHMARK(LowFrequencyStep)->Unit(benchmark::kMicrosecond);
 // Side 0 gathers in the west band, side 1 in the east one; each unit walks
 // to where its opposite number started, two tiles apart in rows and columns.
 constexpr int kWestFrom = 40, kWestTo = 100, kEastFrom = 156, kEastTo = 216;
-// Steps timed per run, 40 s of play: the march, the meeting and the fight.
-constexpr int kArmySteps = 2000;
+// Steps timed per run, 80 s of play: the march, the meeting of the fronts
+// after about 15 s, and the fight, in which units die.
+constexpr int kArmySteps = 4000;
 
-// The armed one-tile unit types.
-std::vector<int> ArmedUnitTypes(RTSGameLevel& level) {
+// The armed one-tile unit types of the player's side.
+std::vector<int> ArmedUnitTypes(RTSGameLevel& level, const RTSPlayer& player) {
     RTSGameObjectManager& manager = *level.objectManager;
     std::vector<int> types;
     for (int t = 0; t < manager.GetNumTypes(); ++t) {
         TypeInfo* info = manager.GetInfo(t);
-        if (info->weapon.fire_type.empty() || info->dimensions.x != 1 || info->dimensions.y != 1) continue;
+        if (info->side != player.side || info->weapon.fire_type.empty() || info->dimensions.x != 1 ||
+            info->dimensions.y != 1)
+            continue;
         RTSGameObject* probe = manager.CreateInstance(t);
         if (dynamic_cast<RTSUnit*>(probe) && info->speed > 0) types.push_back(t);
         manager.DeleteInstance(probe);
@@ -262,20 +284,18 @@ std::vector<int> ArmedUnitTypes(RTSGameLevel& level) {
     return types;
 }
 
-std::unique_ptr<RTSGameLevel> MakeArmies(int perSide, std::string* error) {
-    std::unique_ptr<RTSGameLevel> level = LoadLevel(error);
-    if (!level) return nullptr;
-    RTSGameObjectManager& manager = *level->objectManager;
-    // Damage is dealt, but nobody dies while it is measured.
-    for (int t = 0; t < manager.GetNumTypes(); ++t) manager.GetInfo(t)->hp = 1 << 30;
-    const std::vector<int> types = ArmedUnitTypes(*level);
-    if (types.empty()) {
-        *error = "no armed one-tile unit types";
-        return nullptr;
-    }
+std::unique_ptr<HeadlessMatch> MakeArmies(int perSide, std::string* error) {
+    std::unique_ptr<HeadlessMatch> match = LoadMatch(error);
+    if (!match) return nullptr;
+    RTSGameLevel* level = match->Level();
     const int n = static_cast<int>(level->mapSize);
     std::vector<RTSUnit*> sides[2];
     for (int side = 0; side < 2; ++side) {
+        const std::vector<int> types = ArmedUnitTypes(*level, *Owner(*level, side));
+        if (types.empty()) {
+            *error = "no armed one-tile unit types of side " + std::to_string(Owner(*level, side)->side);
+            return nullptr;
+        }
         const int from = side == 0 ? kWestFrom : kEastFrom, to = side == 0 ? kWestTo : kEastTo;
         for (int y = 4; y < n - 4 && static_cast<int>(sides[side].size()) < perSide; y += 2)
             for (int x = from; x < to && static_cast<int>(sides[side].size()) < perSide; x += 2) {
@@ -300,7 +320,7 @@ std::unique_ptr<RTSGameLevel> MakeArmies(int perSide, std::string* error) {
             level->pathFinder.Activate(unit);
             unit->SetMode(RTSUnit::ATTACK_MOVE);
         }
-    return level;
+    return match;
 }
 
 // Walking units: those with an active path cursor.
@@ -310,31 +330,47 @@ int Walking(RTSGameLevel& level) {
     return count;
 }
 
-long PeakMemoryKiB() {
+// The process's peak resident memory since the last reset (VmHWM).
+double PeakMemoryMiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    long kib = usage.ru_maxrss;
+    if (std::ifstream status("/proc/self/status"); status) {
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmHWM:", 0) == 0) kib = std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    return static_cast<double>(kib) / 1024.0;
+}
+
+// Starts the peak memory over from what the process holds now, the heap
+// freed by earlier runs handed back first, where the kernel allows it;
+// otherwise the peak is the process's whole run's.
+void ResetPeakMemory() {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // range(0): units a side. The fixed steps are timed one by one: the 0.02 s
 // step of the four between two slow ones, and the slow one with its own step.
 void Armies(benchmark::State& state) {
+    ResetPeakMemory();
     std::string error;
-    std::unique_ptr<RTSGameLevel> level = MakeArmies(static_cast<int>(state.range(0)), &error);
-    if (!level) {
+    std::unique_ptr<HeadlessMatch> match = MakeArmies(static_cast<int>(state.range(0)), &error);
+    if (!match) {
         state.SkipWithError(error.c_str());
         return;
     }
+    RTSGameLevel* level = match->Level();
+    const int atStart = level->objectManager->GetNumObjects();
+    const long forgottenAtStart = Forgotten(*level);
     using Clock = std::chrono::steady_clock;
-    double stepSeconds = 0, slowSeconds = 0, walking = 0, engaged = 0;
+    double stepSeconds = 0, slowSeconds = 0, walking = 0, engaged = 0, objects = 0;
     int steps = 0, slowSteps = 0;
     Load load;
     for (auto _ : state) {
         for (int step = 0; step < kArmySteps; ++step) {
             const auto started = Clock::now();
-            const bool slow = step % 5 == 0;
-            if (slow) level->LowFrequencyUpdate();
-            level->Update(0.02f);
+            const bool slow = match->StepAsPlayed();
             const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
             if (slow) {
                 slowSeconds += seconds;
@@ -343,6 +379,7 @@ void Armies(benchmark::State& state) {
                 stepSeconds += seconds;
                 ++steps;
             }
+            objects += level->objectManager->GetNumObjects();
             if (step % 100 == 0) {
                 state.PauseTiming();
                 walking += Walking(*level);
@@ -353,18 +390,24 @@ void Armies(benchmark::State& state) {
         }
     }
     const double samples = static_cast<double>(state.iterations()) * (kArmySteps / 100);
-    state.counters["units"] = level->objectManager->GetNumObjects();
+    const double meanObjects = objects / (steps + slowSteps);
+    state.counters["objects_start"] = atStart;
+    state.counters["objects_end"] = level->objectManager->GetNumObjects();
+    state.counters["objects_mean"] = meanObjects;
+    state.counters["deaths"] = static_cast<double>(Forgotten(*level) - forgottenAtStart);
     state.counters["walking"] = walking / samples;
     state.counters["engaged"] = engaged / samples;
     state.counters["shots"] = load.shots / samples;
     state.counters["effects"] = load.effects / samples;
     state.counters["step_us"] = 1e6 * stepSeconds / steps;
     state.counters["slow_step_us"] = 1e6 * slowSeconds / slowSteps;
-    state.counters["us_per_unit_step"] = 1e6 * (stepSeconds + slowSeconds) / (steps + slowSteps) /
-                                         level->objectManager->GetNumObjects();
-    state.counters["peak_MiB"] = static_cast<double>(PeakMemoryKiB()) / 1024.0;
+    state.counters["mean_step_us"] = 1e6 * (stepSeconds + slowSeconds) / (steps + slowSteps);
+    // Against the objects the world held on average, as the fight thins them.
+    state.counters["ns_per_object_step"] = 1e9 * (stepSeconds + slowSeconds) / (steps + slowSteps) / meanObjects;
+    state.counters["peak_MiB"] = PeakMemoryMiB();
 }
-// From small to large, so that each run's peak memory is its own.
+// From small to large, so that each run's peak memory is its own even where
+// the kernel cannot start it over.
 BENCHMARK(Armies)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -251,7 +251,8 @@ void RTSGameObject::Fire() {
 RTSGameObject* RTSGameObject::SearchForTarget() {
     RTSGameLevel* level = GetLevel();
     const TypeInfo* info = GetTypeInfo();
-    if (!level || !info || level->mapSize == 0) return nullptr;
+    // Without an occupancy grid no tile holds an object to find.
+    if (!level || !info || level->mapSize == 0 || level->occupancy.empty()) return nullptr;
     // The position and the sight come from files: the window is worked out
     // in 64 bits, and only its part on the map bounds the scan.
     const long long ox = WideTileOf(position.x), oy = WideTileOf(position.y);
@@ -259,22 +260,34 @@ RTSGameObject* RTSGameObject::SearchForTarget() {
     const long long last = static_cast<long long>(level->mapSize) - 1;
     // Within the window each axis is at most sight tiles off.
     const unsigned long long reach = static_cast<unsigned long long>(std::max(sight, 0LL));
+    const unsigned long long reach2 = reach * reach;
+    const auto side = static_cast<unsigned long long>(level->mapSize);
+    const uint16_t* occupancy = level->occupancy.data();
     RTSPlayer* owner = GetPlayer();
 
     RTSGameObject* best = nullptr;
     bool bestIsBuilding = false;
     unsigned long long bestDistance = 0;
+    // Column by column, only the rows within reach: the same tiles in the
+    // same order as the whole window with the distance test.
     for (long long x = std::max(ox - sight, 0LL); x <= std::min(ox + sight, last); ++x) {
-        for (long long y = std::max(oy - sight, 0LL); y <= std::min(oy + sight, last); ++y) {
-            if (x == ox && y == oy) continue;
-            const auto dx = static_cast<unsigned long long>(std::llabs(x - ox));
+        const auto dx = static_cast<unsigned long long>(std::llabs(x - ox));
+        const unsigned long long left = reach2 - dx * dx;
+        // The largest dy with dy * dy <= left; past the map's side any will do.
+        auto dyMax = std::min(static_cast<unsigned long long>(std::sqrt(static_cast<double>(left))), side);
+        while (dyMax > 0 && dyMax * dyMax > left) --dyMax;
+        while (dyMax < side && (dyMax + 1) * (dyMax + 1) <= left) ++dyMax;
+        const auto span = static_cast<long long>(dyMax);
+        const uint16_t* column = occupancy + x;
+        for (long long y = std::max(oy - span, 0LL); y <= std::min(oy + span, last); ++y) {
+            if (column[static_cast<unsigned long long>(y) * side] == 0 || (x == ox && y == oy)) continue;
+            auto tx = static_cast<unsigned short>(x), ty = static_cast<unsigned short>(y);
+            RTSGameObject* candidate = level->FindTileObject(tx, ty);
+            // Same index and manager, same player: the lookup is spared.
+            const bool sameIndex = candidate && candidate->player == player && candidate->manager == manager;
+            if (!candidate || sameIndex || candidate->GetPlayer() == owner) continue;
             const auto dy = static_cast<unsigned long long>(std::llabs(y - oy));
             const unsigned long long distance = dx * dx + dy * dy;
-            if (distance > reach * reach) continue;
-            auto tx = static_cast<unsigned short>(x), ty = static_cast<unsigned short>(y);
-            if (!level->GetTileStatus(tx, ty)) continue;
-            RTSGameObject* candidate = level->FindTileObject(tx, ty);
-            if (!candidate || candidate->GetPlayer() == owner) continue;
             const TypeInfo* candidateInfo = candidate->GetTypeInfo();
             bool isBuilding = candidateInfo && candidateInfo->is_building;
             if (!best || (bestIsBuilding && !isBuilding) || (bestIsBuilding == isBuilding && distance < bestDistance)) {

@@ -145,6 +145,16 @@ public:
         ++steps;
     }
 
+    // One world step as the game runs it, nothing observed: every fifth
+    // starts with the level's low-frequency step, and then returns true.
+    bool StepAsPlayed() {
+        const bool slow = steps % 5 == 0;
+        if (slow) level->LowFrequencyUpdate();
+        level->Update(0.02f);
+        ++steps;
+        return slow;
+    }
+
     double Seconds() const { return steps * 0.02; }
     // Before the first step, or for a player that is no opponent: all negative.
     Milestones MilestonesOf(size_t player) const {

@@ -225,6 +225,7 @@ TEST_F(WeaponTest, SearchTakesUnitsBeforeBuildingsThenTheNearestTileWithinSight)
         {"columns are searched before rows", {{"Dummy", 13, 10, Blue()}, {"Dummy", 10, 13, Blue()}}, 1},
         {"on the sight circle", {{"Dummy", 10, 18, Blue()}}, 0},
         {"in the square but outside the circle", {{"Dummy", 16, 16, Blue()}}, -1},
+        {"just inside the circle off the axes", {{"Dummy", 15, 16, Blue()}}, 0},
         {"own side", {{"Dummy", 11, 10, Red()}}, -1},
         {"an ownerless object is another owner's enemy", {{"Dummy", 11, 10, nullptr}}, 0},
     };
