@@ -197,10 +197,9 @@ private:
     // True with the node of the goal to aim at (the goal, or a free tile
     // beside the object standing on it).
     bool ChooseGoal(unsigned short& gx, unsigned short& gy);
-    // IsValidPathTile from what is kept per tile: water from the map, the
-    // level's occupancy count, and for a taken tile with a squadron the full
-    // test, asked once per tile and search.
-    bool Walkable(int x, int y, RTSSquadron* squadron);
+    // IsValidPathTile for a taken tile (or any, without the level's counts),
+    // asked once per tile and search.
+    bool Crossable(size_t tile, RTSSquadron* squadron);
 
     // The node's estimate to a goal on the map.
     float Estimate(const PathSearchNode& node, int gx, int gy) const;
@@ -211,10 +210,12 @@ private:
     std::vector<int> diagonalRuns;
     // Numbers the searches, for the nodes and the squadron memo.
     unsigned int searchStamp = 0;
-    // Per tile: under water (1) or not, found when the grid is handed over.
-    std::vector<unsigned char> water;
-    // The level's occupancy counts while they cover the grid, else null.
-    const unsigned short* occupied = nullptr;
+    // Per tile: dry (1) or under water (0), found when the grid is handed
+    // over, in rows of mapSize + 2 with a closed border round the map:
+    // tile (x, y) at (y + 1) * (mapSize + 2) + x + 1.
+    std::vector<unsigned char> dry;
+    // Stands for the level's occupancy counts when they do not cover the grid.
+    std::vector<unsigned short> uncounted;
     // Per tile: the search that asked whether a squadron may cross it, and the answer.
     std::vector<unsigned int> crossStamp;
     std::vector<unsigned char> crossable;

@@ -130,15 +130,11 @@ bool PathFinder::IsValidPathTile(unsigned short x, unsigned short y, RTSSquadron
     return object && SquadronMayCross(squadron, object);
 }
 
-inline bool PathFinder::Walkable(int x, int y, RTSSquadron* squadron) {
-    const size_t tile = static_cast<size_t>(y) * nodesSize + x;
-    if (!occupied) return IsValidPathTile(static_cast<unsigned short>(x), static_cast<unsigned short>(y), squadron);
-    if (water[tile]) return false;
-    if (occupied[tile] == 0) return true;
-    if (!squadron) return false;
+inline bool PathFinder::Crossable(size_t tile, RTSSquadron* squadron) {
     if (crossStamp[tile] != searchStamp) {
         crossStamp[tile] = searchStamp;
-        crossable[tile] = IsValidPathTile(static_cast<unsigned short>(x), static_cast<unsigned short>(y), squadron);
+        const auto x = static_cast<unsigned short>(tile % nodesSize), y = static_cast<unsigned short>(tile / nodesSize);
+        crossable[tile] = IsValidPathTile(x, y, squadron);
     }
     return crossable[tile] != 0;
 }
@@ -198,8 +194,13 @@ bool PathFinder::CalculatePath(unsigned short sx, unsigned short sy, unsigned sh
         searchStamp = 1;
     }
     const int size = nodesSize;
+    const ptrdiff_t pitch = size + 2;
     const size_t tiles = static_cast<size_t>(size) * size;
-    occupied = level->occupancy.size() == tiles && water.size() == tiles ? level->occupancy.data() : nullptr;
+    // Without the level's counts every tile is asked in full (and remembered).
+    const bool counted = level->occupancy.size() == tiles;
+    if (!counted && uncounted.size() != tiles) uncounted.assign(tiles, 1);
+    const unsigned short* occupied = counted ? level->occupancy.data() : uncounted.data();
+    const bool ask = squadron || !counted;
     const unsigned int stamp = searchStamp;
 
     PathSearchNode* start = &nodes[sy * size + sx];
@@ -248,20 +249,25 @@ bool PathFinder::CalculatePath(unsigned short sx, unsigned short sy, unsigned sh
             goal = n;
             break;
         }
-        const int x = n->x, y = n->y;
-        // Orthogonals inside the map first; a diagonal needs both beside it
-        // open (no corner cutting) and then is asked itself.
-        const bool north = y > 0 && Walkable(x, y - 1, squadron);
-        const bool west = x > 0 && Walkable(x - 1, y, squadron);
-        const bool east = x + 1 < size && Walkable(x + 1, y, squadron);
-        const bool south = y + 1 < size && Walkable(x, y + 1, squadron);
-        const bool northWest = north && west && Walkable(x - 1, y - 1, squadron);
-        const bool northEast = north && east && Walkable(x + 1, y - 1, squadron);
-        const bool southWest = south && west && Walkable(x - 1, y + 1, squadron);
-        const bool southEast = south && east && Walkable(x + 1, y + 1, squadron);
+        // Orthogonals first; a diagonal needs both beside it open (no
+        // corner cutting) and then is asked itself. The dry grid's closed
+        // border stands for the map's edge, so off the map nothing else is read.
+        const ptrdiff_t i = n - nodes;
+        const unsigned char* dryAt = dry.data() + (static_cast<ptrdiff_t>(n->y) + 1) * pitch + n->x + 1;
+        const unsigned short* countAt = occupied + i;
+        const auto walkable = [&](ptrdiff_t onDry, ptrdiff_t onMap) {
+            return dryAt[onDry] && (countAt[onMap] == 0 || (ask && Crossable(static_cast<size_t>(i + onMap), squadron)));
+        };
+        const bool north = walkable(-pitch, -size);
+        const bool west = walkable(-1, -1);
+        const bool east = walkable(1, 1);
+        const bool south = walkable(pitch, size);
+        const bool northWest = north && west && walkable(-pitch - 1, -size - 1);
+        const bool northEast = north && east && walkable(-pitch + 1, -size + 1);
+        const bool southWest = south && west && walkable(pitch - 1, size - 1);
+        const bool southEast = south && east && walkable(pitch + 1, size + 1);
 
         // Rows from north to south, columns from west to east.
-        const ptrdiff_t i = n - nodes;
         if (northWest) visit(n, &nodes[i - size - 1], kDiagonalCost);
         if (north) visit(n, &nodes[i - size], kStraightCost);
         if (northEast) visit(n, &nodes[i - size + 1], kDiagonalCost);
