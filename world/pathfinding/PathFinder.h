@@ -56,9 +56,10 @@ struct PathLocation {
 // The search's open list: nodes by ascending f, and among equal f the one
 // put in last first. Nodes of one exact f form a stack of their own, linked
 // through the nodes, the newest on top; the stacks of the f values that round
-// to the same fifth share a band, kept in descending f, and the bands are taken
-// from the lowest up. So a pop is the top of the first stack, and a push
-// finds its stack directly.
+// to the same fifth share a band, linked from the lowest f up, and the bands
+// are taken from the lowest up. So a pop is the top of the first stack, and a
+// push finds its stack through a small table of the stacks met lately, or
+// else by a walk through its band.
 class PathOpenList {
 public:
     // The node grid that the list links through; empties the list.
@@ -69,25 +70,39 @@ public:
     int Size() const { return static_cast<int>(live); }
     // The node comes with its f set.
     void Insert(PathSearchNode* node);
-    // A node already in the list, whose f has fallen from oldF or stayed, as
-    // if taken out and put in again.
-    void Reinsert(PathSearchNode* node, float oldF);
+    // A node already in the list, whose f has fallen or stayed, as if taken
+    // out and put in again.
+    void Reinsert(PathSearchNode* node);
     PathSearchNode* PopFront();
 
 private:
-    // A stack in a band: its f's bits (they order as f does, f never being
-    // negative) and its top node.
-    struct BandEntry {
+    // The nodes of one f, by its bits (they order as f does, f never being
+    // negative), with its neighbours in its band.
+    struct Stack {
         unsigned int f;
         unsigned int top;
+        unsigned int lower, higher;
+        unsigned int band;
     };
     static constexpr unsigned int kNone = 0xFFFFFFFFu;
+    // A top node's openPrev names its stack; grids stay far below 2^31 nodes.
+    static constexpr unsigned int kTop = 0x80000000u;
+    static constexpr int kRecentBits = 11;
+    static unsigned int RecentSlot(unsigned int f);
+    // The live stack of f, made when there is none.
+    unsigned int StackOf(unsigned int f, float value);
+    // Takes an emptied stack out of its band.
+    void Drop(unsigned int stack);
     void Link(PathSearchNode* node);
-    void Unlink(PathSearchNode* node, float f);
+    void Unlink(PathSearchNode* node);
 
     PathSearchNode* grid = nullptr;
-    // Per fifth of f: its stacks, by descending f.
-    std::vector<std::vector<BandEntry>> bands;
+    std::vector<Stack> stacks;
+    std::vector<unsigned int> freeStacks;
+    // Per fifth of f: its lowest stack.
+    std::vector<unsigned int> bands;
+    // Stacks lately found by the hash of their f; checked before use.
+    unsigned int recent[1u << kRecentBits] = {};
     // The bands pushed to in this search lie in [lowest, highest].
     size_t lowest = SIZE_MAX;
     size_t highest = 0;

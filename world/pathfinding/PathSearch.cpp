@@ -44,55 +44,92 @@ inline size_t BandOf(float f) { return static_cast<size_t>(static_cast<int>(std:
 
 }  // namespace
 
+inline unsigned int PathOpenList::RecentSlot(unsigned int f) { return (f * 0x9E3779B1u) >> (32 - kRecentBits); }
+
 void PathOpenList::SetGrid(PathSearchNode* nodes) {
     Clear();
     grid = nodes;
 }
 
 void PathOpenList::Clear() {
-    for (size_t band = lowest; band <= highest && band < bands.size(); ++band) bands[band].clear();
+    for (size_t band = lowest; band <= highest && band < bands.size(); ++band) bands[band] = kNone;
+    stacks.clear();
+    freeStacks.clear();
     lowest = SIZE_MAX;
     highest = 0;
     live = 0;
 }
 
-void PathOpenList::Link(PathSearchNode* node) {
-    const unsigned int f = Bits(node->f);
-    const size_t band = BandOf(node->f);
-    if (band >= bands.size()) bands.resize(band + 1);
+inline unsigned int PathOpenList::StackOf(unsigned int f, float value) {
+    // Most nodes join a stack that is already there, and one met lately.
+    unsigned int& recentStack = recent[RecentSlot(f)];
+    if (recentStack < stacks.size() && stacks[recentStack].f == f && stacks[recentStack].top != kNone)
+        return recentStack;
+
+    const size_t band = BandOf(value);
+    if (band >= bands.size()) bands.resize(band + 1, kNone);
     lowest = std::min(lowest, band);
     highest = std::max(highest, band);
-    // Kept by descending f, so that the lowest, taken and made most often,
-    // sits at the end.
-    std::vector<BandEntry>& inBand = bands[band];
-    auto at = inBand.end();
-    while (at != inBand.begin() && (at - 1)->f < f) --at;
-    if (at == inBand.begin() || (at - 1)->f != f)
-        at = inBand.insert(at, BandEntry{f, kNone}) + 1;
-    --at;
-    const auto index = static_cast<unsigned int>(node - grid);
-    node->openPrev = kNone;
-    node->openNext = at->top;
-    if (at->top != kNone) grid[at->top].openPrev = index;
-    at->top = index;
+    // The band's stacks run from its lowest f up.
+    unsigned int below = kNone, at = bands[band];
+    while (at != kNone && stacks[at].f < f) {
+        below = at;
+        at = stacks[at].higher;
+    }
+    if (at == kNone || stacks[at].f != f) {
+        unsigned int made;
+        if (!freeStacks.empty()) {
+            made = freeStacks.back();
+            freeStacks.pop_back();
+        } else {
+            made = static_cast<unsigned int>(stacks.size());
+            stacks.emplace_back();
+        }
+        stacks[made] = Stack{f, kNone, below, at, static_cast<unsigned int>(band)};
+        if (at != kNone) stacks[at].lower = made;
+        if (below != kNone)
+            stacks[below].higher = made;
+        else
+            bands[band] = made;
+        at = made;
+    }
+    recentStack = at;
+    return at;
 }
 
-void PathOpenList::Unlink(PathSearchNode* node, float f) {
-    const unsigned int next = node->openNext;
-    if (next != kNone) grid[next].openPrev = node->openPrev;
-    if (node->openPrev != kNone) {
-        grid[node->openPrev].openNext = next;
+inline void PathOpenList::Drop(unsigned int stack) {
+    Stack& s = stacks[stack];
+    if (s.higher != kNone) stacks[s.higher].lower = s.lower;
+    if (s.lower != kNone)
+        stacks[s.lower].higher = s.higher;
+    else
+        bands[s.band] = s.higher;
+    s.top = kNone;
+    freeStacks.push_back(stack);
+}
+
+inline void PathOpenList::Link(PathSearchNode* node) {
+    const unsigned int stack = StackOf(Bits(node->f), node->f);
+    Stack& s = stacks[stack];
+    const auto index = static_cast<unsigned int>(node - grid);
+    node->openPrev = kTop | stack;
+    node->openNext = s.top;
+    if (s.top != kNone) grid[s.top].openPrev = index;
+    s.top = index;
+}
+
+inline void PathOpenList::Unlink(PathSearchNode* node) {
+    const unsigned int next = node->openNext, prev = node->openPrev;
+    if (next != kNone) grid[next].openPrev = prev;
+    if (!(prev & kTop)) {
+        grid[prev].openNext = next;
         return;
     }
-    // The top of its stack.
-    std::vector<BandEntry>& inBand = bands[BandOf(f)];
-    const unsigned int bits = Bits(f);
-    auto at = inBand.end() - 1;
-    while (at->f != bits) --at;
+    const unsigned int stack = prev & ~kTop;
     if (next == kNone)
-        inBand.erase(at);
+        Drop(stack);
     else
-        at->top = next;
+        stacks[stack].top = next;
 }
 
 void PathOpenList::Insert(PathSearchNode* node) {
@@ -100,22 +137,17 @@ void PathOpenList::Insert(PathSearchNode* node) {
     Link(node);
 }
 
-void PathOpenList::Reinsert(PathSearchNode* node, float oldF) {
-    Unlink(node, oldF);
+void PathOpenList::Reinsert(PathSearchNode* node) {
+    Unlink(node);
     Link(node);
 }
 
 PathSearchNode* PathOpenList::PopFront() {
     if (live == 0) return nullptr;
-    while (bands[lowest].empty()) ++lowest;
-    std::vector<BandEntry>& inBand = bands[lowest];
-    BandEntry& front = inBand.back();
-    PathSearchNode* node = &grid[front.top];
-    front.top = node->openNext;
-    if (front.top == kNone)
-        inBand.pop_back();
-    else
-        grid[front.top].openPrev = kNone;
+    while (bands[lowest] == kNone) ++lowest;
+    const unsigned int stack = bands[lowest];
+    PathSearchNode* node = &grid[stacks[stack].top];
+    Unlink(node);
     --live;
     return node;
 }
@@ -215,8 +247,9 @@ bool PathFinder::CalculatePath(unsigned short sx, unsigned short sy, unsigned sh
     open.Insert(start);
 
     // One neighbour: skipped when closed or already reached as cheaply,
-    // else given n as parent and (re)entered into the open list.
-    const auto visit = [&](PathSearchNode* n, PathSearchNode* m, float step) {
+    // else given n as parent and (re)entered into the open list. Kept inline
+    // at each of its eight uses: called, it costs the search a fifth.
+    const auto visit = [&](PathSearchNode* n, PathSearchNode* m, float step) __attribute__((always_inline)) {
         ++numNodes;
         const bool touched = m->search == stamp;
         if (touched && m->closed) return;
@@ -228,7 +261,6 @@ bool PathFinder::CalculatePath(unsigned short sx, unsigned short sy, unsigned sh
             involved.push_back(m);
             m->search = stamp;
         }
-        const float oldF = m->f;
         m->parent = n;
         m->f = h + g;
         m->g = g;
@@ -236,7 +268,7 @@ bool PathFinder::CalculatePath(unsigned short sx, unsigned short sy, unsigned sh
         m->closed = false;
         m->inOpen = true;
         if (wasOpen)
-            open.Reinsert(m, oldF);
+            open.Reinsert(m);
         else
             open.Insert(m);
     };
