@@ -91,6 +91,8 @@ private:
     static unsigned int RecentSlot(unsigned int f);
     // The live stack of f, made when there is none.
     unsigned int StackOf(unsigned int f, float value);
+    // The same by a walk through f's band.
+    unsigned int FindStack(unsigned int f, float value);
     // Takes an emptied stack out of its band.
     void Drop(unsigned int stack);
     void Link(PathSearchNode* node);

@@ -60,12 +60,17 @@ void PathOpenList::Clear() {
     live = 0;
 }
 
-inline unsigned int PathOpenList::StackOf(unsigned int f, float value) {
+// Inline at the search's every use; only the walk through a band is called.
+[[gnu::always_inline]] inline unsigned int PathOpenList::StackOf(unsigned int f, float value) {
     // Most nodes join a stack that is already there, and one met lately.
     unsigned int& recentStack = recent[RecentSlot(f)];
-    if (recentStack < stacks.size() && stacks[recentStack].f == f && stacks[recentStack].top != kNone)
-        return recentStack;
+    const unsigned int known = recentStack;
+    if (known < stacks.size() && stacks[known].f == f && stacks[known].top != kNone) return known;
+    recentStack = FindStack(f, value);
+    return recentStack;
+}
 
+[[gnu::noinline]] unsigned int PathOpenList::FindStack(unsigned int f, float value) {
     const size_t band = BandOf(value);
     if (band >= bands.size()) bands.resize(band + 1, kNone);
     lowest = std::min(lowest, band);
@@ -76,28 +81,25 @@ inline unsigned int PathOpenList::StackOf(unsigned int f, float value) {
         below = at;
         at = stacks[at].higher;
     }
-    if (at == kNone || stacks[at].f != f) {
-        unsigned int made;
-        if (!freeStacks.empty()) {
-            made = freeStacks.back();
-            freeStacks.pop_back();
-        } else {
-            made = static_cast<unsigned int>(stacks.size());
-            stacks.emplace_back();
-        }
-        stacks[made] = Stack{f, kNone, below, at, static_cast<unsigned int>(band)};
-        if (at != kNone) stacks[at].lower = made;
-        if (below != kNone)
-            stacks[below].higher = made;
-        else
-            bands[band] = made;
-        at = made;
+    if (at != kNone && stacks[at].f == f) return at;
+    unsigned int made;
+    if (!freeStacks.empty()) {
+        made = freeStacks.back();
+        freeStacks.pop_back();
+    } else {
+        made = static_cast<unsigned int>(stacks.size());
+        stacks.emplace_back();
     }
-    recentStack = at;
-    return at;
+    stacks[made] = Stack{f, kNone, below, at, static_cast<unsigned int>(band)};
+    if (at != kNone) stacks[at].lower = made;
+    if (below != kNone)
+        stacks[below].higher = made;
+    else
+        bands[band] = made;
+    return made;
 }
 
-inline void PathOpenList::Drop(unsigned int stack) {
+[[gnu::always_inline]] inline void PathOpenList::Drop(unsigned int stack) {
     Stack& s = stacks[stack];
     if (s.higher != kNone) stacks[s.higher].lower = s.lower;
     if (s.lower != kNone)
@@ -108,7 +110,7 @@ inline void PathOpenList::Drop(unsigned int stack) {
     freeStacks.push_back(stack);
 }
 
-inline void PathOpenList::Link(PathSearchNode* node) {
+[[gnu::always_inline]] inline void PathOpenList::Link(PathSearchNode* node) {
     const unsigned int stack = StackOf(Bits(node->f), node->f);
     Stack& s = stacks[stack];
     const auto index = static_cast<unsigned int>(node - grid);
@@ -118,7 +120,7 @@ inline void PathOpenList::Link(PathSearchNode* node) {
     s.top = index;
 }
 
-inline void PathOpenList::Unlink(PathSearchNode* node) {
+[[gnu::always_inline]] inline void PathOpenList::Unlink(PathSearchNode* node) {
     const unsigned int next = node->openNext, prev = node->openPrev;
     if (next != kNone) grid[next].openPrev = prev;
     if (!(prev & kTop)) {
@@ -132,17 +134,17 @@ inline void PathOpenList::Unlink(PathSearchNode* node) {
         stacks[stack].top = next;
 }
 
-void PathOpenList::Insert(PathSearchNode* node) {
+[[gnu::always_inline]] inline void PathOpenList::Insert(PathSearchNode* node) {
     ++live;
     Link(node);
 }
 
-void PathOpenList::Reinsert(PathSearchNode* node) {
+[[gnu::always_inline]] inline void PathOpenList::Reinsert(PathSearchNode* node) {
     Unlink(node);
     Link(node);
 }
 
-PathSearchNode* PathOpenList::PopFront() {
+[[gnu::always_inline]] inline PathSearchNode* PathOpenList::PopFront() {
     if (live == 0) return nullptr;
     while (bands[lowest] == kNone) ++lowest;
     const unsigned int stack = bands[lowest];
