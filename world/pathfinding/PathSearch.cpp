@@ -249,30 +249,32 @@ bool PathFinder::CalculatePath(unsigned short sx, unsigned short sy, unsigned sh
     open.Insert(start);
 
     // One neighbour: skipped when closed or already reached as cheaply,
-    // else given n as parent and (re)entered into the open list. Kept inline
-    // at each of its eight uses: called, it costs the search a fifth.
-    const auto visit = [&](PathSearchNode* n, PathSearchNode* m, float step) __attribute__((always_inline)) {
+    // else given n as parent and (re)entered into the open list. A node this
+    // search touched and did not close is open, with its estimate to the
+    // goal known. Kept inline at each of its eight uses: called, it costs
+    // the search a fifth.
+    const auto visit = [&](PathSearchNode* n, float fromG, PathSearchNode* m, float step)
+                           __attribute__((always_inline)) {
         ++numNodes;
-        const bool touched = m->search == stamp;
-        if (touched && m->closed) return;
-        const float g = n->g + step;
-        const bool wasOpen = touched && m->inOpen;
-        if (wasOpen && m->g < g) return;
-        const float h = Estimate(*m, gx, gy);
-        if (!wasOpen) {
-            involved.push_back(m);
-            m->search = stamp;
+        const float g = fromG + step;
+        if (m->search == stamp) {
+            if (m->closed || m->g < g) return;
+            m->parent = n;
+            m->f = m->h + g;
+            m->g = g;
+            open.Reinsert(m);
+            return;
         }
+        involved.push_back(m);
+        m->search = stamp;
+        const float h = Estimate(*m, gx, gy);
         m->parent = n;
         m->f = h + g;
         m->g = g;
         m->h = h;
         m->closed = false;
         m->inOpen = true;
-        if (wasOpen)
-            open.Reinsert(m);
-        else
-            open.Insert(m);
+        open.Insert(m);
     };
 
     PathSearchNode* goal = nullptr;
@@ -302,14 +304,15 @@ bool PathFinder::CalculatePath(unsigned short sx, unsigned short sy, unsigned sh
         const bool southEast = south && east && walkable(pitch + 1, size + 1);
 
         // Rows from north to south, columns from west to east.
-        if (northWest) visit(n, &nodes[i - size - 1], kDiagonalCost);
-        if (north) visit(n, &nodes[i - size], kStraightCost);
-        if (northEast) visit(n, &nodes[i - size + 1], kDiagonalCost);
-        if (west) visit(n, &nodes[i - 1], kStraightCost);
-        if (east) visit(n, &nodes[i + 1], kStraightCost);
-        if (southWest) visit(n, &nodes[i + size - 1], kDiagonalCost);
-        if (south) visit(n, &nodes[i + size], kStraightCost);
-        if (southEast) visit(n, &nodes[i + size + 1], kDiagonalCost);
+        const float fromG = n->g;
+        if (northWest) visit(n, fromG, &nodes[i - size - 1], kDiagonalCost);
+        if (north) visit(n, fromG, &nodes[i - size], kStraightCost);
+        if (northEast) visit(n, fromG, &nodes[i - size + 1], kDiagonalCost);
+        if (west) visit(n, fromG, &nodes[i - 1], kStraightCost);
+        if (east) visit(n, fromG, &nodes[i + 1], kStraightCost);
+        if (southWest) visit(n, fromG, &nodes[i + size - 1], kDiagonalCost);
+        if (south) visit(n, fromG, &nodes[i + size], kStraightCost);
+        if (southEast) visit(n, fromG, &nodes[i + size + 1], kDiagonalCost);
     }
     if (!goal) return false;
 
