@@ -258,7 +258,8 @@ bool PathFinder::CalculatePath(unsigned short sx, unsigned short sy, unsigned sh
         ++numNodes;
         const float g = fromG + step;
         if (m->search == stamp) {
-            if (m->closed || m->g < g) return;
+            // One branch for both: which one holds is hard to foretell.
+            if (m->closed | (m->g < g)) return;
             m->parent = n;
             m->f = m->h + g;
             m->g = g;
