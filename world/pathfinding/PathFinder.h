@@ -59,7 +59,8 @@ struct PathLocation {
 // to the same fifth share a band, linked from the lowest f up, and the bands
 // are taken from the lowest up. So a pop is the top of the first stack, and a
 // push finds its stack through a small table of the stacks met lately, or
-// else by a walk through its band.
+// else by a walk through its band. The search is its one user: its
+// operations are defined inline beside the search's loop.
 class PathOpenList {
 public:
     // The node grid that the list links through; empties the list.
