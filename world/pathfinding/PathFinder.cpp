@@ -207,7 +207,8 @@ void PathFinder::SetSearchNodes(PathSearchNode* grid, unsigned short size) {
     nodes = grid;
     nodesSize = grid ? size : 0;
     if (!grid) {
-        water.clear();
+        dry.clear();
+        uncounted.clear();
         diagonalRuns.clear();
         crossStamp.clear();
         crossable.clear();
@@ -222,10 +223,12 @@ void PathFinder::SetSearchNodes(PathSearchNode* grid, unsigned short size) {
     }
     searchStamp = 0;
     // The map's water does not change while it is played.
-    water.assign(tiles, 0);
-    if (level)
-        for (unsigned short y = 0; y < size; ++y)
-            for (unsigned short x = 0; x < size; ++x) water[static_cast<size_t>(y) * size + x] = level->IsWaterTile(x, y);
+    const size_t pitch = size + 2u;
+    dry.assign(pitch * pitch, 0);
+    for (unsigned short y = 0; y < size; ++y)
+        for (unsigned short x = 0; x < size; ++x)
+            dry[(y + 1u) * pitch + x + 1u] = level ? !level->IsWaterTile(x, y) : 1;
+    uncounted.clear();
     crossStamp.assign(tiles, 0);
     crossable.assign(tiles, 0);
     diagonalRuns.resize(size);

@@ -56,9 +56,11 @@ struct PathLocation {
 // The search's open list: nodes by ascending f, and among equal f the one
 // put in last first. Nodes of one exact f form a stack of their own, linked
 // through the nodes, the newest on top; the stacks of the f values that round
-// to the same fifth share a band, kept in descending f, and the bands are taken
-// from the lowest up. So a pop is the top of the first stack, and a push
-// finds its stack directly.
+// to the same fifth share a band, linked from the lowest f up, and the bands
+// are taken from the lowest up. So a pop is the top of the first stack, and a
+// push finds its stack through a small table of the stacks met lately, or
+// else by a walk through its band. The search is its one user: its
+// operations are defined inline beside the search's loop.
 class PathOpenList {
 public:
     // The node grid that the list links through; empties the list.
@@ -69,25 +71,41 @@ public:
     int Size() const { return static_cast<int>(live); }
     // The node comes with its f set.
     void Insert(PathSearchNode* node);
-    // A node already in the list, whose f has fallen from oldF or stayed, as
-    // if taken out and put in again.
-    void Reinsert(PathSearchNode* node, float oldF);
+    // A node already in the list, whose f has fallen or stayed, as if taken
+    // out and put in again.
+    void Reinsert(PathSearchNode* node);
     PathSearchNode* PopFront();
 
 private:
-    // A stack in a band: its f's bits (they order as f does, f never being
-    // negative) and its top node.
-    struct BandEntry {
+    // The nodes of one f, by its bits (they order as f does, f never being
+    // negative), with its neighbours in its band.
+    struct Stack {
         unsigned int f;
         unsigned int top;
+        unsigned int lower, higher;
+        unsigned int band;
     };
     static constexpr unsigned int kNone = 0xFFFFFFFFu;
+    // A top node's openPrev names its stack; grids stay far below 2^31 nodes.
+    static constexpr unsigned int kTop = 0x80000000u;
+    static constexpr int kRecentBits = 11;
+    static unsigned int RecentSlot(unsigned int f);
+    // The live stack of f, made when there is none.
+    unsigned int StackOf(unsigned int f, float value);
+    // The same by a walk through f's band.
+    unsigned int FindStack(unsigned int f, float value);
+    // Takes an emptied stack out of its band.
+    void Drop(unsigned int stack);
     void Link(PathSearchNode* node);
-    void Unlink(PathSearchNode* node, float f);
+    void Unlink(PathSearchNode* node);
 
     PathSearchNode* grid = nullptr;
-    // Per fifth of f: its stacks, by descending f.
-    std::vector<std::vector<BandEntry>> bands;
+    std::vector<Stack> stacks;
+    std::vector<unsigned int> freeStacks;
+    // Per fifth of f: its lowest stack.
+    std::vector<unsigned int> bands;
+    // Stacks lately found by the hash of their f; checked before use.
+    unsigned int recent[1u << kRecentBits] = {};
     // The bands pushed to in this search lie in [lowest, highest].
     size_t lowest = SIZE_MAX;
     size_t highest = 0;
@@ -197,10 +215,9 @@ private:
     // True with the node of the goal to aim at (the goal, or a free tile
     // beside the object standing on it).
     bool ChooseGoal(unsigned short& gx, unsigned short& gy);
-    // IsValidPathTile from what is kept per tile: water from the map, the
-    // level's occupancy count, and for a taken tile with a squadron the full
-    // test, asked once per tile and search.
-    bool Walkable(int x, int y, RTSSquadron* squadron);
+    // IsValidPathTile for a taken tile (or any, without the level's counts),
+    // asked once per tile and search.
+    bool Crossable(size_t tile, RTSSquadron* squadron);
 
     // The node's estimate to a goal on the map.
     float Estimate(const PathSearchNode& node, int gx, int gy) const;
@@ -211,10 +228,12 @@ private:
     std::vector<int> diagonalRuns;
     // Numbers the searches, for the nodes and the squadron memo.
     unsigned int searchStamp = 0;
-    // Per tile: under water (1) or not, found when the grid is handed over.
-    std::vector<unsigned char> water;
-    // The level's occupancy counts while they cover the grid, else null.
-    const unsigned short* occupied = nullptr;
+    // Per tile: dry (1) or under water (0), found when the grid is handed
+    // over, in rows of mapSize + 2 with a closed border round the map:
+    // tile (x, y) at (y + 1) * (mapSize + 2) + x + 1.
+    std::vector<unsigned char> dry;
+    // Stands for the level's occupancy counts when they do not cover the grid.
+    std::vector<unsigned short> uncounted;
     // Per tile: the search that asked whether a squadron may cross it, and the answer.
     std::vector<unsigned int> crossStamp;
     std::vector<unsigned char> crossable;

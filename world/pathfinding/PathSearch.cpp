@@ -44,78 +44,112 @@ inline size_t BandOf(float f) { return static_cast<size_t>(static_cast<int>(std:
 
 }  // namespace
 
+inline unsigned int PathOpenList::RecentSlot(unsigned int f) { return (f * 0x9E3779B1u) >> (32 - kRecentBits); }
+
 void PathOpenList::SetGrid(PathSearchNode* nodes) {
     Clear();
     grid = nodes;
 }
 
 void PathOpenList::Clear() {
-    for (size_t band = lowest; band <= highest && band < bands.size(); ++band) bands[band].clear();
+    for (size_t band = lowest; band <= highest && band < bands.size(); ++band) bands[band] = kNone;
+    stacks.clear();
+    freeStacks.clear();
     lowest = SIZE_MAX;
     highest = 0;
     live = 0;
 }
 
-void PathOpenList::Link(PathSearchNode* node) {
-    const unsigned int f = Bits(node->f);
-    const size_t band = BandOf(node->f);
-    if (band >= bands.size()) bands.resize(band + 1);
+// Inline at the search's every use; only the walk through a band is called.
+[[gnu::always_inline]] inline unsigned int PathOpenList::StackOf(unsigned int f, float value) {
+    // Most nodes join a stack that is already there, and one met lately.
+    unsigned int& recentStack = recent[RecentSlot(f)];
+    const unsigned int known = recentStack;
+    if (known < stacks.size() && stacks[known].f == f && stacks[known].top != kNone) return known;
+    recentStack = FindStack(f, value);
+    return recentStack;
+}
+
+[[gnu::noinline]] unsigned int PathOpenList::FindStack(unsigned int f, float value) {
+    const size_t band = BandOf(value);
+    if (band >= bands.size()) bands.resize(band + 1, kNone);
     lowest = std::min(lowest, band);
     highest = std::max(highest, band);
-    // Kept by descending f, so that the lowest, taken and made most often,
-    // sits at the end.
-    std::vector<BandEntry>& inBand = bands[band];
-    auto at = inBand.end();
-    while (at != inBand.begin() && (at - 1)->f < f) --at;
-    if (at == inBand.begin() || (at - 1)->f != f)
-        at = inBand.insert(at, BandEntry{f, kNone}) + 1;
-    --at;
-    const auto index = static_cast<unsigned int>(node - grid);
-    node->openPrev = kNone;
-    node->openNext = at->top;
-    if (at->top != kNone) grid[at->top].openPrev = index;
-    at->top = index;
+    // The band's stacks run from its lowest f up.
+    unsigned int below = kNone, at = bands[band];
+    while (at != kNone && stacks[at].f < f) {
+        below = at;
+        at = stacks[at].higher;
+    }
+    if (at != kNone && stacks[at].f == f) return at;
+    unsigned int made;
+    if (!freeStacks.empty()) {
+        made = freeStacks.back();
+        freeStacks.pop_back();
+    } else {
+        made = static_cast<unsigned int>(stacks.size());
+        stacks.emplace_back();
+    }
+    stacks[made] = Stack{f, kNone, below, at, static_cast<unsigned int>(band)};
+    if (at != kNone) stacks[at].lower = made;
+    if (below != kNone)
+        stacks[below].higher = made;
+    else
+        bands[band] = made;
+    return made;
 }
 
-void PathOpenList::Unlink(PathSearchNode* node, float f) {
-    const unsigned int next = node->openNext;
-    if (next != kNone) grid[next].openPrev = node->openPrev;
-    if (node->openPrev != kNone) {
-        grid[node->openPrev].openNext = next;
+[[gnu::always_inline]] inline void PathOpenList::Drop(unsigned int stack) {
+    Stack& s = stacks[stack];
+    if (s.higher != kNone) stacks[s.higher].lower = s.lower;
+    if (s.lower != kNone)
+        stacks[s.lower].higher = s.higher;
+    else
+        bands[s.band] = s.higher;
+    s.top = kNone;
+    freeStacks.push_back(stack);
+}
+
+[[gnu::always_inline]] inline void PathOpenList::Link(PathSearchNode* node) {
+    const unsigned int stack = StackOf(Bits(node->f), node->f);
+    Stack& s = stacks[stack];
+    const auto index = static_cast<unsigned int>(node - grid);
+    node->openPrev = kTop | stack;
+    node->openNext = s.top;
+    if (s.top != kNone) grid[s.top].openPrev = index;
+    s.top = index;
+}
+
+[[gnu::always_inline]] inline void PathOpenList::Unlink(PathSearchNode* node) {
+    const unsigned int next = node->openNext, prev = node->openPrev;
+    if (next != kNone) grid[next].openPrev = prev;
+    if (!(prev & kTop)) {
+        grid[prev].openNext = next;
         return;
     }
-    // The top of its stack.
-    std::vector<BandEntry>& inBand = bands[BandOf(f)];
-    const unsigned int bits = Bits(f);
-    auto at = inBand.end() - 1;
-    while (at->f != bits) --at;
+    const unsigned int stack = prev & ~kTop;
     if (next == kNone)
-        inBand.erase(at);
+        Drop(stack);
     else
-        at->top = next;
+        stacks[stack].top = next;
 }
 
-void PathOpenList::Insert(PathSearchNode* node) {
+[[gnu::always_inline]] inline void PathOpenList::Insert(PathSearchNode* node) {
     ++live;
     Link(node);
 }
 
-void PathOpenList::Reinsert(PathSearchNode* node, float oldF) {
-    Unlink(node, oldF);
+[[gnu::always_inline]] inline void PathOpenList::Reinsert(PathSearchNode* node) {
+    Unlink(node);
     Link(node);
 }
 
-PathSearchNode* PathOpenList::PopFront() {
+[[gnu::always_inline]] inline PathSearchNode* PathOpenList::PopFront() {
     if (live == 0) return nullptr;
-    while (bands[lowest].empty()) ++lowest;
-    std::vector<BandEntry>& inBand = bands[lowest];
-    BandEntry& front = inBand.back();
-    PathSearchNode* node = &grid[front.top];
-    front.top = node->openNext;
-    if (front.top == kNone)
-        inBand.pop_back();
-    else
-        grid[front.top].openPrev = kNone;
+    while (bands[lowest] == kNone) ++lowest;
+    const unsigned int stack = bands[lowest];
+    PathSearchNode* node = &grid[stacks[stack].top];
+    Unlink(node);
     --live;
     return node;
 }
@@ -130,15 +164,11 @@ bool PathFinder::IsValidPathTile(unsigned short x, unsigned short y, RTSSquadron
     return object && SquadronMayCross(squadron, object);
 }
 
-inline bool PathFinder::Walkable(int x, int y, RTSSquadron* squadron) {
-    const size_t tile = static_cast<size_t>(y) * nodesSize + x;
-    if (!occupied) return IsValidPathTile(static_cast<unsigned short>(x), static_cast<unsigned short>(y), squadron);
-    if (water[tile]) return false;
-    if (occupied[tile] == 0) return true;
-    if (!squadron) return false;
+inline bool PathFinder::Crossable(size_t tile, RTSSquadron* squadron) {
     if (crossStamp[tile] != searchStamp) {
         crossStamp[tile] = searchStamp;
-        crossable[tile] = IsValidPathTile(static_cast<unsigned short>(x), static_cast<unsigned short>(y), squadron);
+        const auto x = static_cast<unsigned short>(tile % nodesSize), y = static_cast<unsigned short>(tile / nodesSize);
+        crossable[tile] = IsValidPathTile(x, y, squadron);
     }
     return crossable[tile] != 0;
 }
@@ -198,8 +228,13 @@ bool PathFinder::CalculatePath(unsigned short sx, unsigned short sy, unsigned sh
         searchStamp = 1;
     }
     const int size = nodesSize;
+    const ptrdiff_t pitch = size + 2;
     const size_t tiles = static_cast<size_t>(size) * size;
-    occupied = level->occupancy.size() == tiles && water.size() == tiles ? level->occupancy.data() : nullptr;
+    // Without the level's counts every tile is asked in full (and remembered).
+    const bool counted = level->occupancy.size() == tiles;
+    if (!counted && uncounted.size() != tiles) uncounted.assign(tiles, 1);
+    const unsigned short* occupied = counted ? level->occupancy.data() : uncounted.data();
+    const bool ask = squadron || !counted;
     const unsigned int stamp = searchStamp;
 
     PathSearchNode* start = &nodes[sy * size + sx];
@@ -214,30 +249,33 @@ bool PathFinder::CalculatePath(unsigned short sx, unsigned short sy, unsigned sh
     open.Insert(start);
 
     // One neighbour: skipped when closed or already reached as cheaply,
-    // else given n as parent and (re)entered into the open list.
-    const auto visit = [&](PathSearchNode* n, PathSearchNode* m, float step) {
+    // else given n as parent and (re)entered into the open list. A node this
+    // search touched and did not close is open, with its estimate to the
+    // goal known. Kept inline at each of its eight uses: called, it costs
+    // the search a fifth.
+    const auto visit = [&](PathSearchNode* n, float fromG, PathSearchNode* m, float step)
+                           __attribute__((always_inline)) {
         ++numNodes;
-        const bool touched = m->search == stamp;
-        if (touched && m->closed) return;
-        const float g = n->g + step;
-        const bool wasOpen = touched && m->inOpen;
-        if (wasOpen && m->g < g) return;
-        const float h = Estimate(*m, gx, gy);
-        if (!wasOpen) {
-            involved.push_back(m);
-            m->search = stamp;
+        const float g = fromG + step;
+        if (m->search == stamp) {
+            // One branch for both: which one holds is hard to foretell.
+            if (m->closed | (m->g < g)) return;
+            m->parent = n;
+            m->f = m->h + g;
+            m->g = g;
+            open.Reinsert(m);
+            return;
         }
-        const float oldF = m->f;
+        involved.push_back(m);
+        m->search = stamp;
+        const float h = Estimate(*m, gx, gy);
         m->parent = n;
         m->f = h + g;
         m->g = g;
         m->h = h;
         m->closed = false;
         m->inOpen = true;
-        if (wasOpen)
-            open.Reinsert(m, oldF);
-        else
-            open.Insert(m);
+        open.Insert(m);
     };
 
     PathSearchNode* goal = nullptr;
@@ -248,28 +286,34 @@ bool PathFinder::CalculatePath(unsigned short sx, unsigned short sy, unsigned sh
             goal = n;
             break;
         }
-        const int x = n->x, y = n->y;
-        // Orthogonals inside the map first; a diagonal needs both beside it
-        // open (no corner cutting) and then is asked itself.
-        const bool north = y > 0 && Walkable(x, y - 1, squadron);
-        const bool west = x > 0 && Walkable(x - 1, y, squadron);
-        const bool east = x + 1 < size && Walkable(x + 1, y, squadron);
-        const bool south = y + 1 < size && Walkable(x, y + 1, squadron);
-        const bool northWest = north && west && Walkable(x - 1, y - 1, squadron);
-        const bool northEast = north && east && Walkable(x + 1, y - 1, squadron);
-        const bool southWest = south && west && Walkable(x - 1, y + 1, squadron);
-        const bool southEast = south && east && Walkable(x + 1, y + 1, squadron);
+        // Orthogonals first; a diagonal needs both beside it open (no
+        // corner cutting) and then is asked itself. The dry grid's closed
+        // border stands for the map's edge, so off the map nothing else is read.
+        const ptrdiff_t i = n - nodes;
+        const unsigned char* dryAt = dry.data() + (static_cast<ptrdiff_t>(n->y) + 1) * pitch + n->x + 1;
+        const unsigned short* countAt = occupied + i;
+        const auto walkable = [&](ptrdiff_t onDry, ptrdiff_t onMap) {
+            return dryAt[onDry] && (countAt[onMap] == 0 || (ask && Crossable(static_cast<size_t>(i + onMap), squadron)));
+        };
+        const bool north = walkable(-pitch, -size);
+        const bool west = walkable(-1, -1);
+        const bool east = walkable(1, 1);
+        const bool south = walkable(pitch, size);
+        const bool northWest = north && west && walkable(-pitch - 1, -size - 1);
+        const bool northEast = north && east && walkable(-pitch + 1, -size + 1);
+        const bool southWest = south && west && walkable(pitch - 1, size - 1);
+        const bool southEast = south && east && walkable(pitch + 1, size + 1);
 
         // Rows from north to south, columns from west to east.
-        const ptrdiff_t i = n - nodes;
-        if (northWest) visit(n, &nodes[i - size - 1], kDiagonalCost);
-        if (north) visit(n, &nodes[i - size], kStraightCost);
-        if (northEast) visit(n, &nodes[i - size + 1], kDiagonalCost);
-        if (west) visit(n, &nodes[i - 1], kStraightCost);
-        if (east) visit(n, &nodes[i + 1], kStraightCost);
-        if (southWest) visit(n, &nodes[i + size - 1], kDiagonalCost);
-        if (south) visit(n, &nodes[i + size], kStraightCost);
-        if (southEast) visit(n, &nodes[i + size + 1], kDiagonalCost);
+        const float fromG = n->g;
+        if (northWest) visit(n, fromG, &nodes[i - size - 1], kDiagonalCost);
+        if (north) visit(n, fromG, &nodes[i - size], kStraightCost);
+        if (northEast) visit(n, fromG, &nodes[i - size + 1], kDiagonalCost);
+        if (west) visit(n, fromG, &nodes[i - 1], kStraightCost);
+        if (east) visit(n, fromG, &nodes[i + 1], kStraightCost);
+        if (southWest) visit(n, fromG, &nodes[i + size - 1], kDiagonalCost);
+        if (south) visit(n, fromG, &nodes[i + size], kStraightCost);
+        if (southEast) visit(n, fromG, &nodes[i + size + 1], kDiagonalCost);
     }
     if (!goal) return false;
 

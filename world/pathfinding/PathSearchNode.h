@@ -28,7 +28,8 @@ struct PathSearchNode {
     unsigned short y = 0;
     float f = 0.0f;
     float h = 0.0f;
-    // Neighbours in the open list's stack of the node's f (grid indices).
+    // Neighbours in the open list's stack of the node's f (grid indices);
+    // the top node's openPrev names the stack instead.
     unsigned int openPrev = 0;
     unsigned int openNext = 0;
     PathSearchNode* parent = nullptr;
