@@ -205,6 +205,9 @@ TEST_F(Pages, TheSquadronPageHoldsOnlyMembersThatAreUnitsAndShowsTenAtMost) {
     selection.player = Red();
     SelectedSquadronDlg page(&gui, &selection, manager);
     RTSSquadron* squadron = Red()->NewSquadron("Bravo");
+    // Its first member another side's unit, whose loss the player never hears of.
+    RTSGameObject* stranger = Own("Gunner", 60, 60, Blue());
+    squadron->members.insert(stranger->id);
     std::vector<RTSGameObject*> units;
     for (int i = 0; i < 12; ++i) units.push_back(Own("Gunner", 2 + 2 * i, 30, Red()));
     // A saved squadron may name twelve members, one gone and one a building.
@@ -213,6 +216,7 @@ TEST_F(Pages, TheSquadronPageHoldsOnlyMembersThatAreUnitsAndShowsTenAtMost) {
     squadron->members.insert(Own("Depot", 40, 40, Red())->id);
     page.SetSquadron(squadron);
     EXPECT_EQ(page.squadSel.Count(), 10);
+    EXPECT_EQ(page.squadSel.FindObject(stranger), page.squadSel.Count()) << "another side's unit is not held";
     EXPECT_STREQ(page.title->GetText(), "Bravo");
     page.UpdateDisplay();
     for (int i = 0; i < SelectedSquadronDlg::kThumbnails; ++i) EXPECT_TRUE(page.thumbs[i]->visible) << i;
