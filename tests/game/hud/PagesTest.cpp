@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace worldtest;
 
 namespace {
@@ -258,6 +260,20 @@ TEST_F(Pages, ANewSquadronNeverTakesTheIdOfAFiledOne) {
     EXPECT_EQ(list.GetSelectedSquadron(), made);
     list.list->selectedId = 7;
     EXPECT_EQ(list.GetSelectedSquadron(), nullptr) << "an id the list does not hold";
+
+    // A counter at the top of the range, its id filed: the count starts
+    // again at the first free id and the name says the id it got.
+    RTSSquadron* top = Red()->NewSquadron("Top");
+    Red()->squadrons.erase(top->id);
+    top->id = INT_MAX;
+    Red()->squadrons.emplace(INT_MAX, top);
+    Red()->next_squadron_id = INT_MAX;
+    RTSSquadron* wrapped = list.NewSquadron();
+    ASSERT_NE(wrapped, nullptr);
+    EXPECT_GE(wrapped->id, 1);
+    EXPECT_NE(wrapped->id, INT_MAX);
+    EXPECT_EQ(wrapped->name, "Squadron " + std::to_string(wrapped->id));
+    EXPECT_EQ(Red()->GetSquadron(INT_MAX), top);
 }
 
 TEST_F(Pages, ThePanelShowsThePageOfTheSelectionAndRoutesItsOrders) {
