@@ -38,9 +38,10 @@ SelectedBuildingDlg::Reading SelectedBuildingDlg::Read(const SelectedObjectData*
         const TypeInfo* front = types ? types->GetInfo(building->queue.front().type) : nullptr;
         // A build time of nothing has no share to show.
         if (front && front->buildtime > 0) {
+            // A saved game's progress is any int: its hundredfold needs more room.
+            const long long hundredfold = static_cast<long long>(building->queue.front().progress) * 100;
             char text[32];
-            std::snprintf(text, sizeof text, "%.0f%%",
-                          double(building->queue.front().progress * 100) / double(front->buildtime));
+            std::snprintf(text, sizeof text, "%.0f%%", double(hundredfold) / double(front->buildtime));
             reading.frontProgress = text;
         }
     }

@@ -154,6 +154,11 @@ TEST_F(Pages, TheBuildingPageShowsTheQueueAndTheFrontItemsProgress) {
     building->paused = true;
     EXPECT_EQ(SelectedBuildingDlg::Read(&selection, 2, 0, 1200).pauseColour, 0xFF00FF00u);
     EXPECT_EQ(SelectedBuildingDlg::Read(&selection, 2, 0, 1700).pauseColour, 0xFFFFFF00u);
+    // A saved game's progress far past the build time: its hundredfold
+    // stays a whole number instead of overflowing into a negative share.
+    building->queue.front().progress = 30000000;
+    EXPECT_EQ(SelectedBuildingDlg::Read(&selection, 2, 0, 0).frontProgress, "75000000%");
+    building->queue.front().progress = 10;
     manager->GetInfo(gunner)->buildtime = 0;
     EXPECT_EQ(SelectedBuildingDlg::Read(&selection, 2, 0, 0).frontProgress, "N/A") << "no build time: no share";
     EXPECT_FALSE(SelectedBuildingDlg::Read(&selection, 0, 0, 0).production) << "nothing to make";
