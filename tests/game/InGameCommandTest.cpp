@@ -423,3 +423,53 @@ TEST_F(InGameCommandTest, AClickAtTheMapsEdgeGivesTheThirdTileNeverAnOuterOne) {
     Move(ClientOfView(0.95f, 0.3f));  // the last tiles under the view's right edge
     EXPECT_EQ(state->pickedX, last);
 }
+
+TEST_F(InGameCommandTest, APatrolOrderRepeatsItsPathAndTheWheelTurnsAPlacementOrMovesTheCamera) {
+    ASSERT_NE(Start(), nullptr);
+    auto* scout = dynamic_cast<RTSUnit*>(Object(kScout));
+    ASSERT_NE(scout, nullptr);
+    ClickObject(scout);
+    Key('P');
+    ASSERT_EQ(state->mode, GameStateInGame::Patrol);
+    Click(ClientOfTile(26, 18));
+    PathLocation* cursor = state->level->pathFinder.FindPathLocation(scout);
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_TRUE(cursor->active);
+    EXPECT_TRUE(cursor->repeat) << "a patrol walks its path again";
+    EXPECT_EQ(scout->GetMode(), 3);
+    Key('M');
+    Click(ClientOfTile(24, 18));
+    cursor = state->level->pathFinder.FindPathLocation(scout);
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_FALSE(cursor->repeat) << "a move goes once";
+    EXPECT_EQ(scout->GetMode(), 1);
+    Click(ClientOfTile(24, 18), 1);
+
+    // Shift let go with no move or patrol pending starts nothing.
+    state->level->pathFinder.Cancel(scout);
+    scout->SetMode(0);
+    Hold(VK_SHIFT, true);
+    Hold(VK_SHIFT, false);
+    EXPECT_EQ(scout->GetMode(), 0);
+
+    // The wheel over the view: the camera 5 lower or higher (z points down)...
+    Move(ClientOfView(0.5f, 0.5f));
+    const float z = state->cameraTarget->Pos().z;
+    platform::testing::InjectMouseWheel(Window(), 1);
+    Deliver();
+    EXPECT_FLOAT_EQ(state->cameraTarget->Pos().z, z + 5.0f);
+    platform::testing::InjectMouseWheel(Window(), -1);
+    Deliver();
+    EXPECT_FLOAT_EQ(state->cameraTarget->Pos().z, z);
+    // ... and while a building is placed it turns the placement instead.
+    state->SetMode(GameStateInGame::PlaceBuilding);
+    state->placementRotation = 0;
+    const int turns[] = {1, -1, -1, -1, 1};
+    const int expected[] = {1, 0, 3, 2, 3};
+    for (int i = 0; i < 5; ++i) {
+        platform::testing::InjectMouseWheel(Window(), turns[i]);
+        Deliver();
+        EXPECT_EQ(state->placementRotation, expected[i]) << i;
+    }
+    EXPECT_FLOAT_EQ(state->cameraTarget->Pos().z, z) << "the camera stays while a placement turns";
+}
