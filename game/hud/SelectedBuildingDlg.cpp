@@ -101,7 +101,7 @@ void SelectedBuildingDlg::CancelProduction() {
     RTSBuilding* building = OwnBuilding();
     if (!building) return;
     // The units taken out of the queue are no longer waiting to be made.
-    selection->player->queued_units -= static_cast<int>(building->queue.size());
+    RTSPlayer::AddToCount(selection->player->queued_units, -static_cast<long long>(building->queue.size()));
     building->queue.clear();
     building->paused = false;
     UpdateDisplay();

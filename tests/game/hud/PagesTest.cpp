@@ -195,6 +195,12 @@ TEST_F(Pages, CancelEmptiesTheQueueAndTheWaitingCountPauseNeedsAQueue) {
     EXPECT_TRUE(building->queue.empty());
     EXPECT_FALSE(building->paused);
     EXPECT_EQ(Red()->queued_units, waiting - 2);
+    // A waiting count read at the bottom of the range stays there.
+    page.Queue(gunner);
+    page.Queue(gunner);
+    Red()->queued_units = INT_MIN + 1;
+    page.OnChildEvent(103, GUIWindow::CHILD_CLICKED);
+    EXPECT_EQ(Red()->queued_units, INT_MIN);
 
     // Another player's building obeys none of it.
     auto* theirs = dynamic_cast<RTSBuilding*>(Own("Depot", 20, 20, Blue()));
