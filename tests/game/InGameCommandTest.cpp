@@ -238,6 +238,7 @@ TEST_F(InGameCommandTest, ASquadronIsMadeFilledOrderedAndDisbandedFromThePanel) 
     ClickObject(Object(kTank));
     EXPECT_EQ(squadron->members.size(), 2u);
     EXPECT_EQ(panel->GetSelectedSquadronData()->Count(), 2);
+    EXPECT_EQ(panel->selection.Count(), 0) << "the clicks fill the squadron's selection, not the main one";
     ClickObject(Object(kScout));
     EXPECT_EQ(squadron->members.size(), 1u) << "a second click takes it out";
     ClickObject(Object(kScout));
@@ -258,6 +259,8 @@ TEST_F(InGameCommandTest, ASquadronIsMadeFilledOrderedAndDisbandedFromThePanel) 
     Click(ClientOfTile(24, 20), 1);
     ClickObject(Object(kTank));
     EXPECT_FALSE(panel->squadronShown);
+    EXPECT_EQ(panel->selection.Count(), 1);
+    EXPECT_EQ(panel->GetSelectedSquadronData()->Count(), 2) << "a click in the view leaves the squadron's selection";
     Frame();
     Click(ClientOfWindow(panel->unitPage->viewSquadronButton));
     EXPECT_TRUE(panel->squadronShown);
