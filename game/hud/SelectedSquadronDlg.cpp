@@ -62,7 +62,10 @@ void SelectedSquadronDlg::UpdateDisplay() {
 void SelectedSquadronDlg::ToggleUnit(RTSUnit* unit) {
     if (!unit || !squadron || !selection || unit->GetPlayer() != selection->player) return;
     squadron->ToggleUnit(unit);
-    squadSel.Toggle(unit);
+    // The page's selection follows what the squadron did: one read from a
+    // saved game may hold members the selection left out, so a full
+    // squadron's refusal is not always a full selection's.
+    if (squadron->ContainsUnit(unit) != (squadSel.FindObject(unit) < squadSel.Count())) squadSel.Toggle(unit);
     UpdateDisplay();
 }
 

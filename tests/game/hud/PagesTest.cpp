@@ -230,6 +230,17 @@ TEST_F(Pages, TheSquadronPageHoldsOnlyMembersThatAreUnitsAndShowsTenAtMost) {
     page.SetSquadron(squadron);
     EXPECT_EQ(page.squadSel.Count(), 10);
     EXPECT_EQ(page.squadSel.FindObject(stranger), page.squadSel.Count()) << "another side's unit is not held";
+
+    // Nine own members and the stranger fill the squadron: an own unit
+    // toggled in joins neither the squadron nor the page's selection.
+    squadron->members.clear();
+    squadron->members.insert(stranger->id);
+    for (int i = 0; i < 9; ++i) squadron->members.insert(units[size_t(i)]->id);
+    page.SetSquadron(squadron);
+    ASSERT_EQ(page.squadSel.Count(), 9);
+    page.ToggleUnit(dynamic_cast<RTSUnit*>(units[10]));
+    EXPECT_EQ(squadron->members.size(), 10u);
+    EXPECT_EQ(page.squadSel.Count(), 9) << "the selection holds only what the squadron holds";
     EXPECT_STREQ(page.title->GetText(), "Bravo");
     page.UpdateDisplay();
     for (int i = 0; i < SelectedSquadronDlg::kThumbnails; ++i) EXPECT_TRUE(page.thumbs[i]->visible) << i;
