@@ -476,3 +476,33 @@ TEST_F(InGameCommandTest, APatrolOrderRepeatsItsPathAndTheWheelTurnsAPlacementOr
     }
     EXPECT_FLOAT_EQ(state->cameraTarget->Pos().z, z) << "the camera stays while a placement turns";
 }
+
+TEST_F(InGameCommandTest, AModesCursorShowsOnlyStrictlyInsideTheView) {
+    ASSERT_NE(Start(), nullptr);
+    ClickObject(Object(kTank));
+    Key('M');
+    ASSERT_EQ(state->mode, GameStateInGame::Move);
+    struct Case {
+        float u, v;
+        bool inside;
+    };
+    for (const Case& c : {Case{0.0f, 0.5f, false}, Case{1.0f, 0.5f, false}, Case{0.5f, 0.0f, false},
+                          Case{0.5f, 1.0f, false}, Case{-0.1f, 0.5f, false}, Case{0.5f, 0.5f, true},
+                          Case{0.001f, 0.999f, true}}) {
+        state->cursorU = c.u;
+        state->cursorV = c.v;
+        state->SetCorrectCursor();
+        EXPECT_EQ(ShownCursor(), c.inside ? state->moveCursor : state->normalCursor) << c.u << "," << c.v;
+    }
+    // Each mode's own cursor inside: the system's size-all one for a placement.
+    const std::pair<GameStateInGame::Mode, HCURSOR> modes[] = {
+        {GameStateInGame::PlaceBuilding, state->placementCursor}, {GameStateInGame::Patrol, state->patrolCursor},
+        {GameStateInGame::Attack, state->attackCursor},           {GameStateInGame::Selecting, state->normalCursor},
+        {GameStateInGame::SquadronAssign, state->squadronCursor}, {GameStateInGame::None, state->normalCursor}};
+    for (const auto& [mode, cursor] : modes) {
+        state->SetMode(mode);
+        EXPECT_EQ(ShownCursor(), cursor) << mode;
+    }
+    EXPECT_EQ(state->placementCursor, LoadCursor(nullptr, IDC_SIZEALL));
+    EXPECT_NE(state->moveCursor, state->patrolCursor);
+}
