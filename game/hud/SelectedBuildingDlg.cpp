@@ -38,9 +38,10 @@ SelectedBuildingDlg::Reading SelectedBuildingDlg::Read(const SelectedObjectData*
         const TypeInfo* front = types ? types->GetInfo(building->queue.front().type) : nullptr;
         // A build time of nothing has no share to show.
         if (front && front->buildtime > 0) {
+            // A saved game's progress is any int: its hundredfold needs more room.
+            const long long hundredfold = static_cast<long long>(building->queue.front().progress) * 100;
             char text[32];
-            std::snprintf(text, sizeof text, "%.0f%%",
-                          double(building->queue.front().progress * 100) / double(front->buildtime));
+            std::snprintf(text, sizeof text, "%.0f%%", double(hundredfold) / double(front->buildtime));
             reading.frontProgress = text;
         }
     }
@@ -100,7 +101,7 @@ void SelectedBuildingDlg::CancelProduction() {
     RTSBuilding* building = OwnBuilding();
     if (!building) return;
     // The units taken out of the queue are no longer waiting to be made.
-    selection->player->queued_units -= static_cast<int>(building->queue.size());
+    RTSPlayer::AddToCount(selection->player->queued_units, -static_cast<long long>(building->queue.size()));
     building->queue.clear();
     building->paused = false;
     UpdateDisplay();

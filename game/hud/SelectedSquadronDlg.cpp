@@ -4,6 +4,7 @@
 #include "game/hud/ThumbnailWnd.h"
 #include "gui/GUIButton.h"
 #include "world/RTSGameObjectManager.h"
+#include "world/RTSPlayer.h"
 #include "world/RTSSquadron.h"
 #include "world/RTSUnit.h"
 
@@ -31,9 +32,13 @@ void SelectedSquadronDlg::SetSquadron(RTSSquadron* shown) {
     title->SetText(shown ? shown->name.c_str() : "");
     squadSel.RemoveAll();
     if (!shown || !objectManager) return;
-    // A saved squadron may name members that are gone or are no units.
+    // A saved squadron may name members that are gone, are no units or are
+    // another side's: the player hears only of its own units' loss, so any
+    // other would stay here after it is gone.
+    RTSPlayer* player = selection ? selection->player : nullptr;
     for (unsigned int id : shown->members)
-        if (RTSUnit* unit = objectManager->GetUnit(id)) squadSel.Add(unit);
+        if (RTSUnit* unit = objectManager->GetUnit(id); unit && (!player || player->OwnsObject(unit)))
+            squadSel.Add(unit);
 }
 
 void SelectedSquadronDlg::UpdateDisplay() {
@@ -57,7 +62,10 @@ void SelectedSquadronDlg::UpdateDisplay() {
 void SelectedSquadronDlg::ToggleUnit(RTSUnit* unit) {
     if (!unit || !squadron || !selection || unit->GetPlayer() != selection->player) return;
     squadron->ToggleUnit(unit);
-    squadSel.Toggle(unit);
+    // The page's selection follows what the squadron did: one read from a
+    // saved game may hold members the selection left out, so a full
+    // squadron's refusal is not always a full selection's.
+    if (squadron->ContainsUnit(unit) != (squadSel.FindObject(unit) < squadSel.Count())) squadSel.Toggle(unit);
     UpdateDisplay();
 }
 

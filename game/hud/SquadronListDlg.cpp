@@ -47,11 +47,13 @@ RTSSquadron* SquadronListDlg::GetSelectedSquadron() const {
 RTSSquadron* SquadronListDlg::NewSquadron() {
     RTSPlayer* player = selection ? selection->player : nullptr;
     if (!player) return nullptr;
-    // A saved game may carry a counter that a filed squadron already uses.
-    while (player->GetSquadron(player->next_squadron_id)) ++player->next_squadron_id;
+    // The player files it under the first free id from its counter (a saved
+    // game may carry a counter that a filed squadron uses, or one at the top
+    // of the range): the name follows the id it got.
+    RTSSquadron* squadron = player->NewSquadron("");
     char name[32];
-    std::snprintf(name, sizeof name, "Squadron %d", player->next_squadron_id);
-    RTSSquadron* squadron = player->NewSquadron(name);
+    std::snprintf(name, sizeof name, "Squadron %d", squadron->id);
+    squadron->name = name;
     UpdateDisplay();
     return squadron;
 }

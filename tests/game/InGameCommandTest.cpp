@@ -238,6 +238,7 @@ TEST_F(InGameCommandTest, ASquadronIsMadeFilledOrderedAndDisbandedFromThePanel) 
     ClickObject(Object(kTank));
     EXPECT_EQ(squadron->members.size(), 2u);
     EXPECT_EQ(panel->GetSelectedSquadronData()->Count(), 2);
+    EXPECT_EQ(panel->selection.Count(), 0) << "the clicks fill the squadron's selection, not the main one";
     ClickObject(Object(kScout));
     EXPECT_EQ(squadron->members.size(), 1u) << "a second click takes it out";
     ClickObject(Object(kScout));
@@ -258,6 +259,8 @@ TEST_F(InGameCommandTest, ASquadronIsMadeFilledOrderedAndDisbandedFromThePanel) 
     Click(ClientOfTile(24, 20), 1);
     ClickObject(Object(kTank));
     EXPECT_FALSE(panel->squadronShown);
+    EXPECT_EQ(panel->selection.Count(), 1);
+    EXPECT_EQ(panel->GetSelectedSquadronData()->Count(), 2) << "a click in the view leaves the squadron's selection";
     Frame();
     Click(ClientOfWindow(panel->unitPage->viewSquadronButton));
     EXPECT_TRUE(panel->squadronShown);
@@ -422,4 +425,84 @@ TEST_F(InGameCommandTest, AClickAtTheMapsEdgeGivesTheThirdTileNeverAnOuterOne) {
     Frame();
     Move(ClientOfView(0.95f, 0.3f));  // the last tiles under the view's right edge
     EXPECT_EQ(state->pickedX, last);
+}
+
+TEST_F(InGameCommandTest, APatrolOrderRepeatsItsPathAndTheWheelTurnsAPlacementOrMovesTheCamera) {
+    ASSERT_NE(Start(), nullptr);
+    auto* scout = dynamic_cast<RTSUnit*>(Object(kScout));
+    ASSERT_NE(scout, nullptr);
+    ClickObject(scout);
+    Key('P');
+    ASSERT_EQ(state->mode, GameStateInGame::Patrol);
+    Click(ClientOfTile(26, 18));
+    PathLocation* cursor = state->level->pathFinder.FindPathLocation(scout);
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_TRUE(cursor->active);
+    EXPECT_TRUE(cursor->repeat) << "a patrol walks its path again";
+    EXPECT_EQ(scout->GetMode(), 3);
+    Key('M');
+    Click(ClientOfTile(24, 18));
+    cursor = state->level->pathFinder.FindPathLocation(scout);
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_FALSE(cursor->repeat) << "a move goes once";
+    EXPECT_EQ(scout->GetMode(), 1);
+    Click(ClientOfTile(24, 18), 1);
+
+    // Shift let go with no move or patrol pending starts nothing.
+    state->level->pathFinder.Cancel(scout);
+    scout->SetMode(0);
+    Hold(VK_SHIFT, true);
+    Hold(VK_SHIFT, false);
+    EXPECT_EQ(scout->GetMode(), 0);
+
+    // The wheel over the view: the camera 5 lower or higher (z points down)...
+    Move(ClientOfView(0.5f, 0.5f));
+    const float z = state->cameraTarget->Pos().z;
+    platform::testing::InjectMouseWheel(Window(), 1);
+    Deliver();
+    EXPECT_FLOAT_EQ(state->cameraTarget->Pos().z, z + 5.0f);
+    platform::testing::InjectMouseWheel(Window(), -1);
+    Deliver();
+    EXPECT_FLOAT_EQ(state->cameraTarget->Pos().z, z);
+    // ... and while a building is placed it turns the placement instead.
+    state->SetMode(GameStateInGame::PlaceBuilding);
+    state->placementRotation = 0;
+    const int turns[] = {1, -1, -1, -1, 1};
+    const int expected[] = {1, 0, 3, 2, 3};
+    for (int i = 0; i < 5; ++i) {
+        platform::testing::InjectMouseWheel(Window(), turns[i]);
+        Deliver();
+        EXPECT_EQ(state->placementRotation, expected[i]) << i;
+    }
+    EXPECT_FLOAT_EQ(state->cameraTarget->Pos().z, z) << "the camera stays while a placement turns";
+}
+
+TEST_F(InGameCommandTest, AModesCursorShowsOnlyStrictlyInsideTheView) {
+    ASSERT_NE(Start(), nullptr);
+    ClickObject(Object(kTank));
+    Key('M');
+    ASSERT_EQ(state->mode, GameStateInGame::Move);
+    struct Case {
+        float u, v;
+        bool inside;
+    };
+    for (const Case& c : {Case{0.0f, 0.5f, false}, Case{1.0f, 0.5f, false}, Case{0.5f, 0.0f, false},
+                          Case{0.5f, 1.0f, false}, Case{-0.1f, 0.5f, false}, Case{0.5f, 0.5f, true},
+                          Case{0.001f, 0.999f, true}}) {
+        state->cursorU = c.u;
+        state->cursorV = c.v;
+        state->SetCorrectCursor();
+        EXPECT_EQ(ShownCursor(), c.inside ? state->moveCursor : state->normalCursor) << c.u << "," << c.v;
+    }
+    // Each mode's own cursor inside: the system's size-all one for a placement.
+    const std::pair<GameStateInGame::Mode, HCURSOR> modes[] = {
+        {GameStateInGame::PlaceBuilding, state->placementCursor}, {GameStateInGame::Patrol, state->patrolCursor},
+        {GameStateInGame::Attack, state->attackCursor},           {GameStateInGame::Selecting, state->normalCursor},
+        {GameStateInGame::SquadronAssign, state->squadronCursor}, {GameStateInGame::None, state->normalCursor}};
+    for (const auto& [mode, cursor] : modes) {
+        state->SetMode(mode);
+        EXPECT_EQ(ShownCursor(), cursor) << mode;
+    }
+    EXPECT_EQ(state->placementCursor, LoadCursor(nullptr, IDC_SIZEALL));
+    EXPECT_NE(state->moveCursor, state->patrolCursor);
 }

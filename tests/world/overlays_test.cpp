@@ -292,3 +292,40 @@ TEST_F(Overlays, PathsOfNoPlayerOrOfAPathThatHasGoneDrawNothing) {
     Frame([&] { level->RenderPaths(&camera, &selection, 0); });
     EXPECT_EQ(Primitives(), 0u);
 }
+
+TEST_F(Overlays, ALoopShowsNoSquareOnItsClosingWaypointAndFullBuffersAreDrawnInBatches) {
+    if (!Make(platform::testing::Renderer::OpenGL)) GTEST_SKIP() << "no OpenGL device here";
+    platform::testing::SetTickSource([] { return DWORD(0); });
+    auto* human = new RTSPlayer(1, level.get());
+    level->RegisterPlayer(human, false);
+    auto* scout = dynamic_cast<RTSUnit*>(Make("Human Scout", 4, 10));
+    ASSERT_NE(scout, nullptr);
+    scout->SetPlayer(human);
+    human->NotifyOwnGameObjectCreated(scout);
+    // Out along a row and back to where the path began, which closes it.
+    ASSERT_TRUE(level->pathFinder.GeneratePath(scout, 14, 10));
+    IPathData* path = level->pathFinder.GetPath(level->pathFinder.FindPathLocation(scout)->path_id);
+    ASSERT_NE(path, nullptr);
+    unsigned short fx = 0, fy = 0;
+    ASSERT_TRUE(path->GetWaypoint(0, fx, fy));
+    for (int x = 13; x >= fx; --x) path->AddPoint(static_cast<unsigned short>(x), fy);
+    path->AddWaypoint();
+    ASSERT_TRUE(path->IsLoop()) << fx << "," << fy << " " << path->GetNumWaypoints();
+    selection.objects = {scout};
+    Frame([&] { level->RenderPaths(&camera, &selection, 0); });
+    // One square of alpha 64 on the first waypoint, not a second over it.
+    const Rgb first = At(fx + 0.1f, fy + 0.1f, level->GetHeight(fx + 0.1f, fy + 0.1f) - 0.1f);
+    EXPECT_TRUE(Near(first.g, 64)) << first.r << "," << first.g;
+    const uint64_t calls = platform::testing::GetDeviceCounters(device).drawIndexedPrimitive;
+    const uint64_t triangles = Primitives();
+    EXPECT_EQ(calls, 1u);
+
+    // Buffers of room for three shapes: every shape still drawn, three a call.
+    const unsigned short vertices = level->vbSize;
+    level->vbSize = 12;
+    Frame([&] { level->RenderPaths(&camera, &selection, 0); });
+    level->vbSize = vertices;
+    EXPECT_EQ(Primitives(), triangles);
+    EXPECT_EQ(platform::testing::GetDeviceCounters(device).drawIndexedPrimitive, (triangles / 2 + 2) / 3);
+    platform::testing::SetTickSource(nullptr);
+}

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace worldtest;
 
 namespace {
@@ -152,6 +154,11 @@ TEST_F(Pages, TheBuildingPageShowsTheQueueAndTheFrontItemsProgress) {
     building->paused = true;
     EXPECT_EQ(SelectedBuildingDlg::Read(&selection, 2, 0, 1200).pauseColour, 0xFF00FF00u);
     EXPECT_EQ(SelectedBuildingDlg::Read(&selection, 2, 0, 1700).pauseColour, 0xFFFFFF00u);
+    // A saved game's progress far past the build time: its hundredfold
+    // stays a whole number instead of overflowing into a negative share.
+    building->queue.front().progress = 30000000;
+    EXPECT_EQ(SelectedBuildingDlg::Read(&selection, 2, 0, 0).frontProgress, "75000000%");
+    building->queue.front().progress = 10;
     manager->GetInfo(gunner)->buildtime = 0;
     EXPECT_EQ(SelectedBuildingDlg::Read(&selection, 2, 0, 0).frontProgress, "N/A") << "no build time: no share";
     EXPECT_FALSE(SelectedBuildingDlg::Read(&selection, 0, 0, 0).production) << "nothing to make";
@@ -188,6 +195,12 @@ TEST_F(Pages, CancelEmptiesTheQueueAndTheWaitingCountPauseNeedsAQueue) {
     EXPECT_TRUE(building->queue.empty());
     EXPECT_FALSE(building->paused);
     EXPECT_EQ(Red()->queued_units, waiting - 2);
+    // A waiting count read at the bottom of the range stays there.
+    page.Queue(gunner);
+    page.Queue(gunner);
+    Red()->queued_units = INT_MIN + 1;
+    page.OnChildEvent(103, GUIWindow::CHILD_CLICKED);
+    EXPECT_EQ(Red()->queued_units, INT_MIN);
 
     // Another player's building obeys none of it.
     auto* theirs = dynamic_cast<RTSBuilding*>(Own("Depot", 20, 20, Blue()));
@@ -205,6 +218,9 @@ TEST_F(Pages, TheSquadronPageHoldsOnlyMembersThatAreUnitsAndShowsTenAtMost) {
     selection.player = Red();
     SelectedSquadronDlg page(&gui, &selection, manager);
     RTSSquadron* squadron = Red()->NewSquadron("Bravo");
+    // Its first member another side's unit, whose loss the player never hears of.
+    RTSGameObject* stranger = Own("Gunner", 60, 60, Blue());
+    squadron->members.insert(stranger->id);
     std::vector<RTSGameObject*> units;
     for (int i = 0; i < 12; ++i) units.push_back(Own("Gunner", 2 + 2 * i, 30, Red()));
     // A saved squadron may name twelve members, one gone and one a building.
@@ -213,6 +229,18 @@ TEST_F(Pages, TheSquadronPageHoldsOnlyMembersThatAreUnitsAndShowsTenAtMost) {
     squadron->members.insert(Own("Depot", 40, 40, Red())->id);
     page.SetSquadron(squadron);
     EXPECT_EQ(page.squadSel.Count(), 10);
+    EXPECT_EQ(page.squadSel.FindObject(stranger), page.squadSel.Count()) << "another side's unit is not held";
+
+    // Nine own members and the stranger fill the squadron: an own unit
+    // toggled in joins neither the squadron nor the page's selection.
+    squadron->members.clear();
+    squadron->members.insert(stranger->id);
+    for (int i = 0; i < 9; ++i) squadron->members.insert(units[size_t(i)]->id);
+    page.SetSquadron(squadron);
+    ASSERT_EQ(page.squadSel.Count(), 9);
+    page.ToggleUnit(dynamic_cast<RTSUnit*>(units[10]));
+    EXPECT_EQ(squadron->members.size(), 10u);
+    EXPECT_EQ(page.squadSel.Count(), 9) << "the selection holds only what the squadron holds";
     EXPECT_STREQ(page.title->GetText(), "Bravo");
     page.UpdateDisplay();
     for (int i = 0; i < SelectedSquadronDlg::kThumbnails; ++i) EXPECT_TRUE(page.thumbs[i]->visible) << i;
@@ -254,6 +282,20 @@ TEST_F(Pages, ANewSquadronNeverTakesTheIdOfAFiledOne) {
     EXPECT_EQ(list.GetSelectedSquadron(), made);
     list.list->selectedId = 7;
     EXPECT_EQ(list.GetSelectedSquadron(), nullptr) << "an id the list does not hold";
+
+    // A counter at the top of the range, its id filed: the count starts
+    // again at the first free id and the name says the id it got.
+    RTSSquadron* top = Red()->NewSquadron("Top");
+    Red()->squadrons.erase(top->id);
+    top->id = INT_MAX;
+    Red()->squadrons.emplace(INT_MAX, top);
+    Red()->next_squadron_id = INT_MAX;
+    RTSSquadron* wrapped = list.NewSquadron();
+    ASSERT_NE(wrapped, nullptr);
+    EXPECT_GE(wrapped->id, 1);
+    EXPECT_NE(wrapped->id, INT_MAX);
+    EXPECT_EQ(wrapped->name, "Squadron " + std::to_string(wrapped->id));
+    EXPECT_EQ(Red()->GetSquadron(INT_MAX), top);
 }
 
 TEST_F(Pages, ThePanelShowsThePageOfTheSelectionAndRoutesItsOrders) {
