@@ -10,6 +10,7 @@
 #include "world/RTSHumanPlayer.h"
 #include "world/RTSSquadron.h"
 #include "world/RTSUnit.h"
+#include "world/TypeInfo.h"
 
 #include <cmath>
 #include <filesystem>
@@ -137,6 +138,13 @@ TEST_F(InGamePlayTest, SavesTakeTheNextNumberAndWriteReadWriteGivesTheSameDocume
     state->level->pathFinder.Activate(units[1]);
     units[1]->SetMode(1);
     for (int i = 0; i < 20; ++i) state->Update(0.1f);
+    // A shot in flight: shots are not kept in saved games, so it leaves no
+    // trace in the document and the round trip stays exact.
+    const TypeInfo* gun = units[0]->GetTypeInfo();
+    ASSERT_NE(gun, nullptr);
+    D3DXVECTOR3 muzzle = units[0]->Pos(), velocity(5.0f, 0.0f, 0.0f);
+    state->level->CreateProjectile(muzzle, velocity, gun->weapon.fire_type.c_str(), gun->weapon.fire_damage);
+    ASSERT_FALSE(state->level->activeProjectiles.empty());
 
     ASSERT_TRUE(state->OnSave(0));
     ASSERT_TRUE(fs::exists("save/00000000.sav"));
