@@ -101,7 +101,7 @@ bool WriteDocumentReplacing(const TiXmlDocument& doc, const std::string& gamePat
         return false;
     }
     bool written = doc.SaveFile(file);
-    written = fflush(file) == 0 && !ferror(file) && written;
+    written = platform::FlushGameFile(file) && !ferror(file) && written;
     written = fclose(file) == 0 && written;
     const fs::path from = platform::ResolveGamePath(temporary.c_str());
     std::error_code error;
