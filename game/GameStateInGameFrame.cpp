@@ -137,9 +137,11 @@ void GameStateInGame::RenderOverlays(unsigned int adapter) {
     if (showPaths && selection) level->RenderPaths(camera, selection, adapter);
     if (showChunks) level->RenderChunkOutlines(camera, adapter);
     if (cursorOverView && mode == PlaceBuilding) {
+        // A ray that meets no terrain keeps the last tile found, where a
+        // click would place the building too.
         unsigned short x = pickedX, y = pickedY;
-        if (level->PickTile(rayOrigin, rayDirection, x, y))
-            level->RenderPlacementArea(camera, adapter, placementType, x, y, placementRotation);
+        level->PickTile(rayOrigin, rayDirection, x, y);
+        level->RenderPlacementArea(camera, adapter, placementType, x, y, placementRotation);
     }
     if (selection) level->RenderSelectedItems(camera, adapter, selection);
 }

@@ -54,6 +54,13 @@ bool NextSavedGameName(std::string* name) {
         unsigned int n;
         if (SaveNumberOf(it->path().filename().string(), &n)) taken.insert(n);
     }
+    // A folder that cannot be listed may hold any number: a guessed one
+    // would replace a saved game. Only a folder not there yet is empty.
+    if (error && error != std::errc::no_such_file_or_directory) {
+        Logger::OutputLineF("GameStateInGame::OnSave : **ERROR** couldn't list the saved games (%s)",
+                            error.message().c_str());
+        return false;
+    }
     unsigned int n = 0;
     if (!FirstFreeNumber(taken, kSaveNumbers, &n)) {
         Logger::OutputLine("GameStateInGame::OnSave : **ERROR** every saved-game number is taken");
@@ -94,7 +101,7 @@ bool WriteDocumentReplacing(const TiXmlDocument& doc, const std::string& gamePat
         return false;
     }
     bool written = doc.SaveFile(file);
-    written = fflush(file) == 0 && !ferror(file) && written;
+    written = platform::FlushGameFile(file) && !ferror(file) && written;
     written = fclose(file) == 0 && written;
     const fs::path from = platform::ResolveGamePath(temporary.c_str());
     std::error_code error;

@@ -23,7 +23,7 @@ enum MissionStatus : int { InGame = 0, Completed = 1, Failed = 2 };
 const char* MissionStatusText(int status);
 
 // The first "save\NNNNNNNN.sav" for which no file exists. False (logged)
-// when every number is taken.
+// when every number is taken or the folder cannot be listed.
 bool NextSavedGameName(std::string* name);
 // The smallest number below the limit that is not taken; false when there is none.
 bool FirstFreeNumber(const std::set<unsigned int>& taken, unsigned int limit, unsigned int* number);

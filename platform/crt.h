@@ -29,6 +29,11 @@ bool IsSafeGamePath(const char* gamePath);
 // fopen of a game path after ResolveGamePath.
 FILE* OpenGameFile(const char* gamePath, const char* mode);
 
+// Writes out what the stream holds and has the system put it on the disk, so
+// that a file renamed over another afterwards survives a crash whole. False
+// when either step fails (a full disk).
+bool FlushGameFile(FILE* file);
+
 struct GameFileCloser {
     void operator()(FILE* file) const noexcept {
         if (file) std::fclose(file);

@@ -8,9 +8,10 @@
 namespace hud {
 
 std::string GameTimeText(float gameTime) {
-    // Hundredths as a 64-bit count: a time from a saved game far beyond a
-    // day must still wrap, not overflow.
-    const double scaled = std::trunc(double(gameTime) * 100.0);
+    // The product in float, as the game time is kept (0.7 s shows as .7, not
+    // .6), then hundredths as a 64-bit count: a time from a saved game far
+    // beyond a day must still wrap, not overflow.
+    const double scaled = std::trunc(double(gameTime * 100.0f));
     const long long hundredths = scaled > 0.0 && scaled < 9e18 ? (long long)scaled : 0;
     char text[32];
     snprintf(text, sizeof(text), "%02d:%02d:%02d.%d", int(hundredths / 360000 % 24), int(hundredths / 6000 % 60),

@@ -110,6 +110,11 @@ FILE* OpenGameFile(const char* gamePath, const char* mode) {
     return fopen(ResolveGamePath(gamePath).c_str(), mode);
 }
 
+bool FlushGameFile(FILE* file) {
+    if (!file || fflush(file) != 0) return false;
+    return fsync(fileno(file)) == 0;
+}
+
 GameFile OpenDataFile(const char* gamePath, const char* mode) {
     if (!IsSafeGamePath(gamePath)) return GameFile();
     return GameFile(OpenGameFile(gamePath, mode));

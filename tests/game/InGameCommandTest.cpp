@@ -390,6 +390,10 @@ TEST_F(InGameCommandTest, AMissionScreenShowsThePanelTheSelectionItsPathAndAPlac
     const auto footprint = at(placing, ClientOfTile(24, 17));
     const auto ground = at(before, ClientOfTile(24, 17));
     EXPECT_GT(footprint[1] - footprint[0], ground[1] - ground[0]) << "green: the depot may stand there";
+    // A ray that meets no terrain: the footprint stays on the last tile found.
+    state->rayDirection = D3DXVECTOR3(0.0f, 0.0f, -1.0f);  // straight up, away from the ground
+    const auto missed = at(shot(nullptr), ClientOfTile(24, 17));
+    EXPECT_EQ(missed, footprint) << "the footprint where a click would place the depot";
     platform::testing::SetTickSource(nullptr);
 }
 

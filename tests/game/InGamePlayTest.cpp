@@ -10,6 +10,7 @@
 #include "world/RTSHumanPlayer.h"
 #include "world/RTSSquadron.h"
 #include "world/RTSUnit.h"
+#include "world/TypeInfo.h"
 
 #include <cmath>
 #include <filesystem>
@@ -137,6 +138,13 @@ TEST_F(InGamePlayTest, SavesTakeTheNextNumberAndWriteReadWriteGivesTheSameDocume
     state->level->pathFinder.Activate(units[1]);
     units[1]->SetMode(1);
     for (int i = 0; i < 20; ++i) state->Update(0.1f);
+    // A shot in flight: shots are not kept in saved games, so it leaves no
+    // trace in the document and the round trip stays exact.
+    const TypeInfo* gun = units[0]->GetTypeInfo();
+    ASSERT_NE(gun, nullptr);
+    D3DXVECTOR3 muzzle = units[0]->Pos(), velocity(5.0f, 0.0f, 0.0f);
+    state->level->CreateProjectile(muzzle, velocity, gun->weapon.fire_type.c_str(), gun->weapon.fire_damage);
+    ASSERT_FALSE(state->level->activeProjectiles.empty());
 
     ASSERT_TRUE(state->OnSave(0));
     ASSERT_TRUE(fs::exists("save/00000000.sav"));
@@ -147,15 +155,19 @@ TEST_F(InGamePlayTest, SavesTakeTheNextNumberAndWriteReadWriteGivesTheSameDocume
     EXPECT_NE(first.find("RTSAIPlayerBase"), std::string::npos);
     EXPECT_NE(first.find("PathLocation active=\"1\""), std::string::npos);
 
-    // Read back and written again, the game is the same, but for the units'
-    // tilt, which the level sets anew from the ground as it files each object
-    // it reads.
-    auto withoutRotations = [](const std::string& text) {
-        std::stringstream in(text), out;
-        for (std::string line; std::getline(in, line);)
-            if (line.find("<Rotation ") == std::string::npos) out << line << "\n";
-        return out.str();
-    };
+    // Objects on ground sloping both ways stand tilted: their rotations, read
+    // back and written again, must stay as they were.
+    int tilted = 0;
+    for (RTSPlayer* player : state->level->players)
+        for (unsigned int id : player->owned_objects)
+            if (RTSGameObject* object = state->level->objectManager->GetObject(id)) {
+                const D3DXQUATERNION& q = object->Quat();
+                if (std::fabs(q.x) + std::fabs(q.y) > 0.01f) ++tilted;
+            }
+    EXPECT_GT(tilted, 0);
+
+    // Read back and written again, the game is the same document, every
+    // rotation included.
     for (const char* next : {"save\\00000002.sav", "save\\00000003.sav"}) {
         const std::string previous = fs::exists("save/00000002.sav") ? ReadText("save/00000002.sav") : first;
         const std::string loadFrom = fs::exists("save/00000002.sav") ? "save\\00000002.sav" : "save\\00000000.sav";
@@ -164,11 +176,7 @@ TEST_F(InGamePlayTest, SavesTakeTheNextNumberAndWriteReadWriteGivesTheSameDocume
         ASSERT_NE(again, nullptr) << loadFrom;
         ASSERT_TRUE(again->OnSave(0));
         std::string written = ReadText(std::string("save/") + (next + 5));
-        if (loadFrom == "save\\00000000.sav") {
-            EXPECT_EQ(withoutRotations(written), withoutRotations(previous));
-        } else {
-            EXPECT_EQ(written, previous);  // from then on, exactly
-        }
+        EXPECT_EQ(written, previous);
     }
 }
 

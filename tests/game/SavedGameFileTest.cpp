@@ -36,6 +36,16 @@ TEST(SavedGameFileTest, NamesTheFirstFreeNumber) {
     EXPECT_EQ(name, "save\\00000003.sav");
 }
 
+TEST(SavedGameFileTest, AFolderThatCannotBeListedGivesNoName) {
+    ScopedGameFolder folder(false);
+    Touch("save");  // a file where the folder would be
+    LogCapture log;
+    std::string name = "unchanged";
+    EXPECT_FALSE(savedgame::NextSavedGameName(&name));
+    EXPECT_EQ(name, "unchanged");
+    EXPECT_TRUE(log.Has("GameStateInGame::OnSave : **ERROR** couldn't list the saved games (Not a directory)"));
+}
+
 TEST(SavedGameFileTest, NumberingEndsWhenEveryNumberIsTaken) {
     unsigned int n = 99;
     EXPECT_FALSE(savedgame::FirstFreeNumber({0, 1, 2}, 3, &n));

@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -51,7 +53,12 @@ TEST_F(GamePathTest, OpenGameFileReadsAndCreatesThroughTheResolvedPath) {
 
     f = platform::OpenGameFile((root + "\\data\\maps\\Two.lev").c_str(), "wb");
     ASSERT_NE(f, nullptr);
+    EXPECT_GE(fputs("written", f), 0);
+    EXPECT_TRUE(platform::FlushGameFile(f));  // on the disk before it is closed
+    std::ifstream written(root + "/Data/Maps/Two.lev");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "written");
     fclose(f);
+    EXPECT_FALSE(platform::FlushGameFile(nullptr));
     EXPECT_EQ(access((root + "/Data/Maps/Two.lev").c_str(), F_OK), 0);
     EXPECT_EQ(platform::OpenGameFile((root + "\\data\\missing\\x").c_str(), "rb"), nullptr);
 }

@@ -11,7 +11,7 @@ TEST(HudLinesTest, GameTimeReadsHoursMinutesSecondsAndTenths) {
     } cases[] = {
         {0.0f, "00:00:00.0"},  {65.3f, "00:01:05.3"}, {125.5f, "00:02:05.5"},
         {3599.99f, "00:59:59.9"}, {86400.0f, "00:00:00.0"}, {90061.25f, "01:01:01.2"},
-        {-4.0f, "00:00:00.0"},  {1e30f, "00:00:00.0"},
+        {-4.0f, "00:00:00.0"},  {1e30f, "00:00:00.0"}, {0.7f, "00:00:00.7"}, {2.3f, "00:00:02.3"},
     };
     for (const Case& c : cases) EXPECT_EQ(hud::GameTimeText(c.time), c.text) << c.time;
     EXPECT_EQ(hud::TimeLineText(125.5f, 59.6f), "Game time: 00:02:05.5.  FPS:60");
