@@ -4,6 +4,7 @@
 #include "game/CampaignFile.h"
 #include "game/GameStateCampaign.h"
 #include "game/frontend/BriefingChoice.h"
+#include "engine/GameFont.h"
 #include "game/frontend/MissionBriefDlg.h"
 #include "gui/GUIButton.h"
 #include "gui/GUIManager.h"
@@ -146,7 +147,8 @@ TEST_F(CampaignTest, ANewGameBriefsTheFirstMissionAndNamesItsStartFile) {
     EXPECT_EQ(state->GUI->captureWindow, brief);
     EXPECT_TRUE(state->GUI->modal);
     EXPECT_EQ(std::string(brief->label->GetText()), kM1);
-    EXPECT_EQ(brief->text->paragraphs.size(), 3u);
+    ASSERT_FALSE(brief->text->paragraphs.empty());
+    EXPECT_EQ(brief->text->paragraphs.front().rfind("Commander, welcome", 0), 0u);
     EXPECT_EQ(GameState::TheGameSession.savedGameFile, "data\\campaign\\mission_1.sav");
     EXPECT_TRUE(GameState::TheGameSession.campaignFilePending);
     EXPECT_TRUE(brief->beginButton->visible);
@@ -229,6 +231,34 @@ TEST_F(CampaignTest, SkipTwiceFromTheFirstMissionBriefsTheThird) {
     EXPECT_EQ(GameState::TheGameSession.savedGameFile, "data\\campaign\\mission_3.sav");
     EXPECT_EQ(brief->text->paragraphs.size(), brief->text->children.size()) << "cleared before each";
     EXPECT_TRUE(state->missionStatus.empty()) << "the state's own strings stay";
+}
+
+// A paragraph wider than its line is squeezed to fit, which leaves a long
+// one unreadable on a small screen: every line of the data set's briefings
+// and of its end message fits at its own width.
+TEST_F(CampaignTest, EveryBriefingLineFitsTheScrollerWithoutBeingSqueezed) {
+    GameStateCampaign* state = Make<GameStateCampaign>();
+    MissionBriefDlg* brief = Briefing(state);
+    ASSERT_NE(brief, nullptr);
+    GameFont* font = state->GUI->GetFont();
+    ASSERT_NE(font, nullptr);
+    Run(state, 2.5f);
+    std::vector<std::string> shown;
+    for (int page = 0; page < 4; ++page) {  // the three missions, then the end message
+        shown.push_back(brief->label->GetText());
+        ASSERT_FALSE(brief->text->children.empty());
+        for (const auto& [id, line] : brief->text->children) {
+            float x, y, width, height;
+            line->GetInnerRect(&x, &y, &width, &height);
+            D3DXVECTOR2 extent(0.0f, 0.0f);
+            font->GetTextExtent(line->GetText(), &extent);
+            EXPECT_LE(extent.x * line->textScale, width) << shown.back() << ": " << line->GetText();
+        }
+        ClickOn(brief->skipButton);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{kM1, kM2, kM3, ""}));
+    Draw();
+    SavePicture("briefing-end-message-after-skips");
 }
 
 TEST_F(CampaignTest, BrokenCampaignAndProgressFilesLogAndLeaveAWayBack) {
