@@ -182,6 +182,39 @@ TEST_F(CampaignTest, ClicksInTheFirstTwoSecondsReachNothing) {
     EXPECT_EQ(state->Status(), GameState::Finished);
 }
 
+// Unlike the main menu's, the campaign's fade-in reads the time before each
+// update; out, both go down over the second of Closing and finish only past it.
+TEST_F(CampaignTest, MusicAndCursorFollowTheTimeBeforeEachUpdateAndCloseAfterASecond) {
+    GameStateCampaign* state = Make<GameStateCampaign>();
+    MissionBriefDlg* brief = Briefing(state);
+    ASSERT_NE(brief, nullptr);
+    const struct {
+        float dt;
+        int volume;
+        bool cursor;
+    } steps[] = {
+        {0.5f, -10000, false},  // time 0 before: -1500 - 10000, held to silence
+        {0.5f, -6500, false},   // 0.5
+        {0.25f, -1500, false},  // 1.0
+        {0.1f, -1500, true},    // 1.25
+    };
+    for (const auto& step : steps) {
+        state->Update(step.dt);
+        EXPECT_EQ(player->Volume(), step.volume) << "at " << state->time;
+        EXPECT_EQ(CursorShown(), step.cursor) << "at " << state->time;
+    }
+    Run(state, 1.0f);
+    ClickOn(brief->cancelButton);
+    ASSERT_EQ(state->Status(), GameState::Closing);
+    state->Update(0.5f);
+    EXPECT_EQ(player->Volume(), -6500);
+    state->Update(0.5f);
+    EXPECT_EQ(player->Volume(), -10000);
+    EXPECT_EQ(state->Status(), GameState::Closing) << "a second of Closing has not yet passed it";
+    state->Update(0.01f);
+    EXPECT_EQ(state->Status(), GameState::Finished);
+}
+
 TEST_F(CampaignTest, TheProgressFileDecidesTheNextBriefing) {
     const struct {
         const char* mission;
