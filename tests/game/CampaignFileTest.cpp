@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <tinyxml.h>
 
@@ -153,6 +154,26 @@ TEST(CampaignFileTest, TheGeneratedCampaignHoldsItsMissionsInOrderWithBriefingsA
         ASSERT_TRUE(LoadMissionGoals("campaign", name, &success, &failure));
         EXPECT_FALSE(success.empty());
         EXPECT_FALSE(failure.empty());
+
+        // The mission-over table counts from here: nothing mined, built or lost yet.
+        TiXmlDocument start;
+        ASSERT_TRUE(start.LoadFile(("data/campaign/" + CampaignFile::MissionFile(mission)).c_str()));
+        std::vector<const TiXmlElement*> players;
+        std::function<void(const TiXmlElement*)> find = [&](const TiXmlElement* e) {
+            for (; e; e = e->NextSiblingElement()) {
+                if (e->ValueStr() == "RTSPlayer") players.push_back(e);
+                find(e->FirstChildElement());
+            }
+        };
+        find(start.FirstChildElement());
+        ASSERT_GE(players.size(), 2u);
+        for (const TiXmlElement* player : players)
+            for (const char* statistic :
+                 {"total_resource", "buildings_built", "units_built", "buildings_destroyed", "units_destroyed"}) {
+                double value = -1.0;
+                EXPECT_EQ(player->QueryDoubleAttribute(statistic, &value), TIXML_SUCCESS) << statistic;
+                EXPECT_EQ(value, 0.0) << player->Attribute("name") << " " << statistic;
+            }
     }
     ASSERT_NE(campaign.EndMessage(), nullptr);
 }

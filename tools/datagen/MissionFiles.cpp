@@ -79,8 +79,14 @@ bool WriteMission(const Output& out, const CampaignMission& mission) {
     for (size_t i = 0; i < sides.size(); ++i)
         if (mission.sides[i].computer) sides[i].opponentScript = scripts[i].c_str();
     if (!BuildStartingPlayers(*level, *map, sides)) return false;
-    for (size_t i = 0; i < level->players.size(); ++i)
-        level->players[i]->resource = float(i == 0 ? mission.startResource : 2 * mission.startResource);
+    for (size_t i = 0; i < level->players.size(); ++i) {
+        RTSPlayer* player = level->players[i];
+        player->resource = float(i == 0 ? mission.startResource : 2 * mission.startResource);
+        // Setting up the bases built and mined; the mission's statistics start at nothing.
+        player->total_resource = 0.0f;
+        player->buildings_built = player->units_built = 0;
+        player->buildings_destroyed = player->units_destroyed = 0;
+    }
 
     TiXmlDocument doc;
     doc.LinkEndChild(new TiXmlDeclaration("1.0", "", ""));
