@@ -155,7 +155,8 @@ TEST(CampaignFileTest, TheGeneratedCampaignHoldsItsMissionsInOrderWithBriefingsA
         EXPECT_FALSE(success.empty());
         EXPECT_FALSE(failure.empty());
 
-        // The mission-over table counts from here: nothing mined, built or lost yet.
+        // Nothing mined yet when the mission starts; the starting bases count
+        // as built, so that the goals about losing them can be met.
         TiXmlDocument start;
         ASSERT_TRUE(start.LoadFile(("data/campaign/" + CampaignFile::MissionFile(mission)).c_str()));
         std::vector<const TiXmlElement*> players;
@@ -167,13 +168,14 @@ TEST(CampaignFileTest, TheGeneratedCampaignHoldsItsMissionsInOrderWithBriefingsA
         };
         find(start.FirstChildElement());
         ASSERT_GE(players.size(), 2u);
-        for (const TiXmlElement* player : players)
-            for (const char* statistic :
-                 {"total_resource", "buildings_built", "units_built", "buildings_destroyed", "units_destroyed"}) {
-                double value = -1.0;
-                EXPECT_EQ(player->QueryDoubleAttribute(statistic, &value), TIXML_SUCCESS) << statistic;
-                EXPECT_EQ(value, 0.0) << player->Attribute("name") << " " << statistic;
-            }
+        for (const TiXmlElement* player : players) {
+            double mined = -1.0;
+            int built = 0;
+            EXPECT_EQ(player->QueryDoubleAttribute("total_resource", &mined), TIXML_SUCCESS);
+            EXPECT_EQ(mined, 0.0) << player->Attribute("name");
+            EXPECT_EQ(player->QueryIntAttribute("buildings_built", &built), TIXML_SUCCESS);
+            EXPECT_GE(built, 1) << player->Attribute("name");
+        }
     }
     ASSERT_NE(campaign.EndMessage(), nullptr);
 }

@@ -82,10 +82,9 @@ bool WriteMission(const Output& out, const CampaignMission& mission) {
     for (size_t i = 0; i < level->players.size(); ++i) {
         RTSPlayer* player = level->players[i];
         player->resource = float(i == 0 ? mission.startResource : 2 * mission.startResource);
-        // Setting up the bases built and mined; the mission's statistics start at nothing.
+        // Setting up the base mined some; the mission's tally starts at nothing. The
+        // base counts as built: the goals judge only a side that has had buildings.
         player->total_resource = 0.0f;
-        player->buildings_built = player->units_built = 0;
-        player->buildings_destroyed = player->units_destroyed = 0;
     }
 
     TiXmlDocument doc;
