@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <tinyxml.h>
 
@@ -153,6 +154,28 @@ TEST(CampaignFileTest, TheGeneratedCampaignHoldsItsMissionsInOrderWithBriefingsA
         ASSERT_TRUE(LoadMissionGoals("campaign", name, &success, &failure));
         EXPECT_FALSE(success.empty());
         EXPECT_FALSE(failure.empty());
+
+        // Nothing mined yet when the mission starts; the starting bases count
+        // as built, so that the goals about losing them can be met.
+        TiXmlDocument start;
+        ASSERT_TRUE(start.LoadFile(("data/campaign/" + CampaignFile::MissionFile(mission)).c_str()));
+        std::vector<const TiXmlElement*> players;
+        std::function<void(const TiXmlElement*)> find = [&](const TiXmlElement* e) {
+            for (; e; e = e->NextSiblingElement()) {
+                if (e->ValueStr() == "RTSPlayer") players.push_back(e);
+                find(e->FirstChildElement());
+            }
+        };
+        find(start.FirstChildElement());
+        ASSERT_GE(players.size(), 2u);
+        for (const TiXmlElement* player : players) {
+            double mined = -1.0;
+            int built = 0;
+            EXPECT_EQ(player->QueryDoubleAttribute("total_resource", &mined), TIXML_SUCCESS);
+            EXPECT_EQ(mined, 0.0) << player->Attribute("name");
+            EXPECT_EQ(player->QueryIntAttribute("buildings_built", &built), TIXML_SUCCESS);
+            EXPECT_GE(built, 1) << player->Attribute("name");
+        }
     }
     ASSERT_NE(campaign.EndMessage(), nullptr);
 }

@@ -3,9 +3,6 @@
 
 #include <tinyxml.h>
 
-#include <string>
-#include <vector>
-
 namespace datagen {
 
 const std::vector<CampaignMission>& CampaignMissions() {
@@ -13,24 +10,32 @@ const std::vector<CampaignMission>& CampaignMissions() {
         {"Mission 1: First Light",
          "mission_1.sav",
          "small",
-         {"Commander, welcome to the small valley of Kessra. Our survey drones found Energium in the hollows "
-          "east of your landing site, and headquarters wants it in the tanks before the season turns.",
-          "A Robot outpost holds the far corner of the valley. It has been quiet since we arrived: its "
-          "machines guard their own ground and have shown no interest in ours. Leave them be.",
-          "Build a mine on the Energium field, add storage when the tanks fill, and gather 1500 units of "
-          "Energium. Lose your headquarters and every other building, and the mission is over."},
+         {"Commander, welcome to the small valley of Kessra. Our survey drones found Energium",
+          "in the hollows east of your landing site, and headquarters wants it in the tanks",
+          "before the season turns.",
+          "",
+          "A Robot outpost holds the far corner of the valley. It has been quiet since we arrived:",
+          "its machines guard their own ground and have shown no interest in ours. Leave them be.",
+          "",
+          "Build a mine on the Energium field, add storage when the tanks fill, and gather",
+          "1500 units of Energium. Lose your headquarters and every other building, and the",
+          "mission is over."},
          {{"stored_resource", 0, 1500, "success"}, {"destroy_all_buildings", 0, 0, "failure"}},
          {{1, 0, false, false, 0}, {2, 1, true, false, 0}},
          600},
         {"Mission 2: Iron Fence",
          "mission_2.sav",
          "small",
-         {"The Robots of Kessra have woken. Their outpost has begun to build, and its patrols now cross the "
-          "valley floor. They will not share the Energium with us, and they will not wait.",
-          "Your task is simple to say and hard to do: tear down every Robot building in the valley. Their "
-          "factory turns out scouts and tanks once it is running, so strike before it grows.",
-          "Keep your own base standing. If every one of your buildings falls, or your last unit is lost, "
-          "we pull you out."},
+         {"The Robots of Kessra have woken. Their outpost has begun to build, and its patrols",
+          "now cross the valley floor. They will not share the Energium with us, and they will",
+          "not wait.",
+          "",
+          "Your task is simple to say and hard to do: tear down every Robot building in the",
+          "valley. Their factory turns out scouts and tanks once it is running, so strike",
+          "before it grows.",
+          "",
+          "Keep your own base standing. If every one of your buildings falls, or your last unit",
+          "is lost, we pull you out."},
          {{"destroy_all_buildings", 1, 0, "success"},
           {"destroy_all_buildings", 0, 0, "failure"},
           {"destroy_all_units", 0, 0, "failure"}},
@@ -39,11 +44,13 @@ const std::vector<CampaignMission>& CampaignMissions() {
         {"Mission 3: Two Fronts",
          "mission_3.sav",
          "large",
-         {"Beyond the valley lies the great basin of Oruun, where the richest Energium of the region ringed "
-          "the old lake. Two powers hold it now: the Pirates in the south-east and the Zombie hordes in the "
-          "north-east.",
-          "Both will come for you. Hold your ground in the south-west, build a force that can fight on two "
-          "fronts, and destroy every building and every unit of both.",
+         {"Beyond the valley lies the great basin of Oruun, where the richest Energium of the",
+          "region ringed the old lake. Two powers hold it now: the Pirates in the south-east and",
+          "the Zombie hordes in the north-east.",
+          "",
+          "Both will come for you. Hold your ground in the south-west, build a force that can",
+          "fight on two fronts, and destroy every building and every unit of both.",
+          "",
           "This is the last battle of the campaign. If your base is lost, so is Oruun."},
          {{"destroy_all_buildings", 1, 0, "success"},
           {"destroy_all_units", 1, 0, "success"},
@@ -63,40 +70,12 @@ std::vector<const char*> CampaignEndMessage() {
 
 namespace {
 
-// The scroller shows each of its paragraphs as one line, squeezed to the
-// list's width when it is wider; so the text is broken at words into lines
-// that fit at the menus' font size, with an empty line between paragraphs.
-constexpr size_t kLineLength = 80;
-
-std::vector<std::string> BrokenIntoLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string line;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find(' ', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string word = text.substr(start, end - start);
-        if (!line.empty() && line.size() + 1 + word.size() > kLineLength) {
-            lines.push_back(line);
-            line.clear();
-        }
-        if (!word.empty()) line += (line.empty() ? "" : " ") + word;
-        start = end + 1;
-    }
-    if (!line.empty()) lines.push_back(line);
-    return lines;
-}
-
 TiXmlElement* TextScroller(const std::vector<const char*>& paragraphs) {
     TiXmlElement* scroller = new TiXmlElement("TextScroller");
-    auto addLine = [scroller](const std::string& text) {
+    for (const char* text : paragraphs) {
         TiXmlElement* paragraph = new TiXmlElement("Paragraph");
-        if (!text.empty()) paragraph->LinkEndChild(new TiXmlText(text));
+        paragraph->LinkEndChild(new TiXmlText(text));
         scroller->LinkEndChild(paragraph);
-    };
-    for (size_t i = 0; i < paragraphs.size(); ++i) {
-        if (i > 0) addLine("");
-        for (const std::string& line : BrokenIntoLines(paragraphs[i])) addLine(line);
     }
     return scroller;
 }

@@ -35,6 +35,7 @@ struct CampaignMission {
     const char* name;
     const char* file;  // relative to "data\campaign\"
     const char* map;   // a generated map
+    // One line each (the briefing squeezes a line wider than itself); empty ones part them.
     std::vector<const char*> briefing;
     std::vector<CampaignGoal> goals;
     std::vector<MissionSide> sides;  // the human side first

@@ -79,8 +79,13 @@ bool WriteMission(const Output& out, const CampaignMission& mission) {
     for (size_t i = 0; i < sides.size(); ++i)
         if (mission.sides[i].computer) sides[i].opponentScript = scripts[i].c_str();
     if (!BuildStartingPlayers(*level, *map, sides)) return false;
-    for (size_t i = 0; i < level->players.size(); ++i)
-        level->players[i]->resource = float(i == 0 ? mission.startResource : 2 * mission.startResource);
+    for (size_t i = 0; i < level->players.size(); ++i) {
+        RTSPlayer* player = level->players[i];
+        player->resource = float(i == 0 ? mission.startResource : 2 * mission.startResource);
+        // Setting up the base mined some; the mission's tally starts at nothing. The
+        // base counts as built: the goals judge only a side that has had buildings.
+        player->total_resource = 0.0f;
+    }
 
     TiXmlDocument doc;
     doc.LinkEndChild(new TiXmlDeclaration("1.0", "", ""));

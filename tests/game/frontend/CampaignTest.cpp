@@ -4,6 +4,7 @@
 #include "game/CampaignFile.h"
 #include "game/GameStateCampaign.h"
 #include "game/frontend/BriefingChoice.h"
+#include "engine/GameFont.h"
 #include "game/frontend/MissionBriefDlg.h"
 #include "gui/GUIButton.h"
 #include "gui/GUIManager.h"
@@ -146,10 +147,8 @@ TEST_F(CampaignTest, ANewGameBriefsTheFirstMissionAndNamesItsStartFile) {
     EXPECT_EQ(state->GUI->captureWindow, brief);
     EXPECT_TRUE(state->GUI->modal);
     EXPECT_EQ(std::string(brief->label->GetText()), kM1);
-    // The data set breaks its briefings into lines short enough to be read unsqueezed.
-    ASSERT_GT(brief->text->paragraphs.size(), 3u);
+    ASSERT_FALSE(brief->text->paragraphs.empty());
     EXPECT_EQ(brief->text->paragraphs.front().rfind("Commander, welcome", 0), 0u);
-    for (const std::string& line : brief->text->paragraphs) EXPECT_LE(line.size(), 80u) << line;
     EXPECT_EQ(GameState::TheGameSession.savedGameFile, "data\\campaign\\mission_1.sav");
     EXPECT_TRUE(GameState::TheGameSession.campaignFilePending);
     EXPECT_TRUE(brief->beginButton->visible);
@@ -180,6 +179,39 @@ TEST_F(CampaignTest, ClicksInTheFirstTwoSecondsReachNothing) {
     EXPECT_EQ(next, GS_MAINMENU);
     // Music and cursor as the main menu's, the volume from the time before the update.
     Run(state, 1.05f);
+    EXPECT_EQ(state->Status(), GameState::Finished);
+}
+
+// Unlike the main menu's, the campaign's fade-in reads the time before each
+// update; out, both go down over the second of Closing and finish only past it.
+TEST_F(CampaignTest, MusicAndCursorFollowTheTimeBeforeEachUpdateAndCloseAfterASecond) {
+    GameStateCampaign* state = Make<GameStateCampaign>();
+    MissionBriefDlg* brief = Briefing(state);
+    ASSERT_NE(brief, nullptr);
+    const struct {
+        float dt;
+        int volume;
+        bool cursor;
+    } steps[] = {
+        {0.5f, -10000, false},  // time 0 before: -1500 - 10000, held to silence
+        {0.5f, -6500, false},   // 0.5
+        {0.25f, -1500, false},  // 1.0
+        {0.1f, -1500, true},    // 1.25
+    };
+    for (const auto& step : steps) {
+        state->Update(step.dt);
+        EXPECT_EQ(player->Volume(), step.volume) << "at " << state->time;
+        EXPECT_EQ(CursorShown(), step.cursor) << "at " << state->time;
+    }
+    Run(state, 1.0f);
+    ClickOn(brief->cancelButton);
+    ASSERT_EQ(state->Status(), GameState::Closing);
+    state->Update(0.5f);
+    EXPECT_EQ(player->Volume(), -6500);
+    state->Update(0.5f);
+    EXPECT_EQ(player->Volume(), -10000);
+    EXPECT_EQ(state->Status(), GameState::Closing) << "a second of Closing has not yet passed it";
+    state->Update(0.01f);
     EXPECT_EQ(state->Status(), GameState::Finished);
 }
 
@@ -232,6 +264,34 @@ TEST_F(CampaignTest, SkipTwiceFromTheFirstMissionBriefsTheThird) {
     EXPECT_EQ(GameState::TheGameSession.savedGameFile, "data\\campaign\\mission_3.sav");
     EXPECT_EQ(brief->text->paragraphs.size(), brief->text->children.size()) << "cleared before each";
     EXPECT_TRUE(state->missionStatus.empty()) << "the state's own strings stay";
+}
+
+// A paragraph wider than its line is squeezed to fit, which leaves a long
+// one unreadable on a small screen: every line of the data set's briefings
+// and of its end message fits at its own width.
+TEST_F(CampaignTest, EveryBriefingLineFitsTheScrollerWithoutBeingSqueezed) {
+    GameStateCampaign* state = Make<GameStateCampaign>();
+    MissionBriefDlg* brief = Briefing(state);
+    ASSERT_NE(brief, nullptr);
+    GameFont* font = state->GUI->GetFont();
+    ASSERT_NE(font, nullptr);
+    Run(state, 2.5f);
+    std::vector<std::string> shown;
+    for (int page = 0; page < 4; ++page) {  // the three missions, then the end message
+        shown.push_back(brief->label->GetText());
+        ASSERT_FALSE(brief->text->children.empty());
+        for (const auto& [id, line] : brief->text->children) {
+            float x, y, width, height;
+            line->GetInnerRect(&x, &y, &width, &height);
+            D3DXVECTOR2 extent(0.0f, 0.0f);
+            font->GetTextExtent(line->GetText(), &extent);
+            EXPECT_LE(extent.x * line->textScale, width) << shown.back() << ": " << line->GetText();
+        }
+        ClickOn(brief->skipButton);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{kM1, kM2, kM3, ""}));
+    Draw();
+    SavePicture("briefing-end-message-after-skips");
 }
 
 TEST_F(CampaignTest, BrokenCampaignAndProgressFilesLogAndLeaveAWayBack) {

@@ -1,12 +1,13 @@
 // The front end's road in one run of the real program in this process,
 // driven by clicks and keys injected through the platform on a fast test
 // clock: intro, main menu, "Start new game", the first mission's briefing,
-// the mission lost (as the debug chord loses it) and briefed again, saved
-// from the in-game menu while it runs, then won, the mission-over table and
-// its "Save", the second mission's briefing, back to the menu, the load
-// dialog listing both saves written on the way, the running one loaded and
-// resumed without a briefing, and "Exit game" from its in-game menu, with the
-// log closed and nothing left alive. The screens are saved as pictures.
+// the mission lost by the held keys D, I, E and briefed again, saved from the
+// in-game menu while it runs, then won by W, I, N, the mission-over table and
+// its "Save", the second mission's briefing skipped to the last one, that one
+// won too, the campaign's end message, back to the menu, the load dialog
+// listing both saves written on the way, the running one loaded and resumed
+// without a briefing, and "Exit game" from its in-game menu, with the log
+// closed and nothing left alive. The screens are saved as pictures.
 #include "engine/D3DClass.h"
 #include "game/GameShell.h"
 #include "game/GameStateCampaign.h"
@@ -68,20 +69,25 @@ protected:
     // The road, one action a step.
     enum Action {
         MenuNewGame, MenuLoad, MenuExit,
-        BriefingBegin, BriefingCancel,
-        MissionWin, MissionLose,
+        BriefingBegin, BriefingCancel, BriefingSkip,
+        MissionWin, MissionLose, ChordRelease,
         OverOk, OverSave,
         LoadPickFirstRow, LoadLoad,
         MissionEscape, MenuSaveGame, MenuReturn, MenuExitGame,
     };
     const std::vector<Action> road = {
-        MenuNewGame, BriefingBegin, MissionLose, OverOk,  // the first mission lost...
-        BriefingBegin, MissionEscape, MenuSaveGame, MenuReturn,  // ...briefed again, saved while running
-        MissionWin, OverSave,                                    // and won
-        BriefingCancel,                                          // the second one's briefing
-        MenuLoad, LoadPickFirstRow, LoadLoad,                    // the running mission saved on the way,
-        MissionEscape, MenuExitGame,                             // resumed without a briefing
+        MenuNewGame, BriefingBegin, MissionLose, ChordRelease, OverOk,  // the first mission lost...
+        BriefingBegin, MissionEscape, MenuSaveGame, MenuReturn,         // ...briefed again, saved while running
+        MissionWin, ChordRelease, OverSave,                             // and won
+        BriefingSkip, BriefingBegin, MissionWin, ChordRelease, OverOk,  // the second skipped, the last won
+        BriefingCancel,                                                 // the campaign's end message
+        MenuLoad, LoadPickFirstRow, LoadLoad,                           // the running mission saved on the way,
+        MissionEscape, MenuExitGame,                                    // resumed without a briefing
     };
+    // The chords as a player holds them: each key stays down until the
+    // mission-over dialog shows that the chord was taken.
+    static constexpr int kWinChord[] = {'W', 'I', 'N'};
+    static constexpr int kLoseChord[] = {'D', 'I', 'E'};
 
     // The screen a step acts on is first left to be drawn a few times, so its
     // picture shows what the step saw; true once it has been.
@@ -117,21 +123,36 @@ protected:
             return false;
         case BriefingBegin:
         case BriefingCancel:
+        case BriefingSkip:
             if (auto* campaign = Shown<GameStateCampaign>(2.0f)) {
                 auto* brief = TopOf<MissionBriefDlg>(campaign->GUI);
                 if (!brief) return false;
                 if (!Settled()) return false;
-                briefed.push_back(brief->label->GetText());
+                briefed.push_back(std::string(brief->title->GetText()) + " | " + brief->label->GetText() +
+                                  (brief->beginButton->visible ? " | begin" : "") +
+                                  (brief->skipButton->visible ? " | skip" : ""));
                 Picture(name + "-briefing");
-                Click(action == BriefingBegin ? brief->beginButton : brief->cancelButton);
+                Click(action == BriefingBegin  ? brief->beginButton
+                      : action == BriefingSkip ? brief->skipButton
+                                               : brief->cancelButton);
                 return true;
             }
             return false;
         case MissionWin:
         case MissionLose:
-            if (auto* mission = Shown<GameStateInGame>(1.0f)) {
+            if (Shown<GameStateInGame>(1.0f)) {
                 Picture(name + "-mission");
-                mission->MissionWon(action == MissionWin);  // what the chords W, I, N and D, I, E do
+                held.assign(action == MissionWin ? std::begin(kWinChord) : std::begin(kLoseChord),
+                            action == MissionWin ? std::end(kWinChord) : std::end(kLoseChord));
+                for (int key : held) platform::testing::InjectKey(d3d->GetMainWindow(), key, true);
+                return true;
+            }
+            return false;
+        case ChordRelease:
+            if (auto* mission = dynamic_cast<GameStateInGame*>(CurrentState)) {
+                if (!TopOf<MissionOverDlg>(mission->GUI)) return false;
+                for (int key : held) platform::testing::InjectKey(d3d->GetMainWindow(), key, false);
+                held.clear();
                 return true;
             }
             return false;
@@ -141,6 +162,7 @@ protected:
                 auto* over = TopOf<MissionOverDlg>(mission->GUI);
                 if (!over) return false;
                 if (!Settled()) return false;
+                headings.push_back(over->heading->GetText());
                 Picture(name + "-mission-over");
                 Click(action == OverSave ? over->saveButton : over->okButton);
                 return true;
@@ -221,15 +243,23 @@ protected:
     size_t step = 0;
     bool settling = false;
     std::vector<float> escapedAt;  // the mission's time at each Escape
-    std::vector<std::string> briefed;
+    std::vector<std::string> briefed;  // title | mission label | the buttons offered
+    std::vector<std::string> headings;  // of the mission-over dialogs
     std::vector<std::string> rows;
+    std::vector<int> held;  // keys of the chord being held
 };
 
-TEST_F(FrontEndRoadTest, FromTheIntroThroughALossAWinAndAResumedSaveToExitGame) {
+TEST_F(FrontEndRoadTest, FromTheIntroThroughALossWinsAndTheEndMessageToAResumedSaveAndExitGame) {
     std::string line;
     EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), SW_SHOWNORMAL), 0);
-    EXPECT_EQ(briefed, (std::vector<std::string>{"Mission 1: First Light", "Mission 1: First Light",
-                                                 "Mission 2: Iron Fence"}));
+    EXPECT_EQ(briefed, (std::vector<std::string>{
+                           "Mission Briefing | Mission 1: First Light | begin | skip",
+                           "Mission Briefing | Mission 1: First Light | begin | skip",
+                           "Mission Briefing | Mission 2: Iron Fence | begin | skip",
+                           "Mission Briefing | Mission 3: Two Fronts | begin | skip",
+                           "The Energium Wars | ",  // the end message: only "Cancel"
+                       }));
+    EXPECT_EQ(headings, (std::vector<std::string>{"Mission Failed", "Mission Complete", "Mission Complete"}));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].rfind("Mission 1: First Light | Game-Time: 00:00:0", 0), 0u) << rows[0];
     EXPECT_EQ(rows[1], "Mission 1: First Light | Status: completed");
@@ -241,7 +271,9 @@ TEST_F(FrontEndRoadTest, FromTheIntroThroughALossAWinAndAResumedSaveToExitGame) 
     ASSERT_GE(log.size(), 3u);
     EXPECT_EQ(log[log.size() - 2], "MemLogger::Report - 0 elements stored");
     EXPECT_EQ(log.back(), "*******************Closing log file...");
-    EXPECT_NE(folder.ReadFile("save/campaign.s_v").find("mission_status=\"completed\""), std::string::npos);
+    const std::string progress = folder.ReadFile("save/campaign.s_v");
+    EXPECT_NE(progress.find("mission_status=\"completed\""), std::string::npos) << progress;
+    EXPECT_NE(progress.find("Mission 3: Two Fronts"), std::string::npos) << progress;
 }
 
 }  // namespace
