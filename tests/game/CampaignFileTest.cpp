@@ -175,6 +175,10 @@ TEST(CampaignFileTest, TheGeneratedCampaignHoldsItsMissionsInOrderWithBriefingsA
             EXPECT_EQ(mined, 0.0) << player->Attribute("name");
             EXPECT_EQ(player->QueryIntAttribute("buildings_built", &built), TIXML_SUCCESS);
             EXPECT_GE(built, 1) << player->Attribute("name");
+            double stored = -1.0, limit = -1.0;
+            EXPECT_EQ(player->QueryDoubleAttribute("resource", &stored), TIXML_SUCCESS);
+            EXPECT_EQ(player->QueryDoubleAttribute("max_resource", &limit), TIXML_SUCCESS);
+            EXPECT_LE(stored, limit) << player->Attribute("name") << ": more than its storage holds";
         }
     }
     ASSERT_NE(campaign.EndMessage(), nullptr);

@@ -15,6 +15,7 @@
 #include "world/RTSGameObject.h"
 #include "world/RTSPlayer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -81,7 +82,9 @@ bool WriteMission(const Output& out, const CampaignMission& mission) {
     if (!BuildStartingPlayers(*level, *map, sides)) return false;
     for (size_t i = 0; i < level->players.size(); ++i) {
         RTSPlayer* player = level->players[i];
-        player->resource = float(i == 0 ? mission.startResource : 2 * mission.startResource);
+        // Never more than the side's storage holds: the excess would be lost at once.
+        player->resource = std::min(float(i == 0 ? mission.startResource : 2 * mission.startResource),
+                                    player->max_resource);
         // Setting up the base mined some; the mission's tally starts at nothing. The
         // base counts as built: the goals judge only a side that has had buildings.
         player->total_resource = 0.0f;
