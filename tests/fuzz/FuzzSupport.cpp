@@ -53,6 +53,8 @@ void WriteInput(const std::string& gamePath, const uint8_t* data, size_t size) {
     std::string path = gamePath;
     std::replace(path.begin(), path.end(), '\\', '/');
     std::error_code ec;
+    // A folder the data set lacks (the save folder) is made, or the reader would see nothing.
+    if (fs::path(path).has_parent_path()) fs::create_directories(fs::path(path).parent_path(), ec);
     fs::remove(path, ec);  // a link into the data set is replaced, never written through
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
                                                                  static_cast<std::streamsize>(size));

@@ -32,7 +32,8 @@ namespace fuzzsupport {
 void Setup();
 
 // Writes the bytes to a game path (backslashes or slashes, relative to the
-// working folder), replacing whatever link or file stood there.
+// working folder), making its folder when missing and replacing whatever link
+// or file stood there.
 void WriteInput(const std::string& gamePath, const uint8_t* data, size_t size);
 
 // The bytes as a string, for readers that parse text held in memory.
