@@ -1,6 +1,7 @@
 #include "engine/Camera.h"
 
 #include "engine/Logger.h"
+#include "engine/SavedElement.h"
 
 #include <tinyxml.h>
 
@@ -119,9 +120,8 @@ void Camera::WriteToXMLFile(TiXmlNode* parent) {
 }
 
 void Camera::ReadFromXMLFile(TiXmlNode* node) {
-    if (!node || strcmp(node->Value(), "Camera") != 0) throw "This is not an Camera Node";
-    TiXmlElement* element = node->ToElement();
-    if (!element) throw "This is not an Camera Element";
+    TiXmlElement* element =
+        SavedElement(node, "Camera", "This is not an Camera Node", "This is not an Camera Element");
 
     float newAspect = aspect, newFovy = fovy, newZNear = znear, newZFar = zfar;
     ReadProjectionAttribute(element, "aspect", &newAspect);

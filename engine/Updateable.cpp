@@ -2,6 +2,7 @@
 
 #include "engine/Logger.h"
 #include "engine/PrimitiveRenderStack.h"
+#include "engine/SavedElement.h"
 
 #include <tinyxml.h>
 
@@ -98,9 +99,8 @@ void Updateable::WriteToXMLFile(TiXmlNode* parent) {
 }
 
 void Updateable::ReadFromXMLFile(TiXmlNode* node) {
-    if (!node || strcmp(node->Value(), "Updateable") != 0) throw "This is not an Updateable Node";
-    TiXmlElement* element = node->ToElement();
-    if (!element) throw "This is not an Updateable Element";
+    TiXmlElement* element =
+        SavedElement(node, "Updateable", "This is not an Updateable Node", "This is not an Updateable Element");
 
     int frozenValue = 0;
     element->QueryIntAttribute("frozen", &frozenValue);

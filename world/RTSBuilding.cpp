@@ -2,7 +2,7 @@
 
 #include "world/RTSGameObjectManager.h"
 #include "world/RTSPlayer.h"
-#include "world/SavedElement.h"
+#include "engine/SavedElement.h"
 #include "world/TypeInfo.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "world/RTSGameLevel.h"
 #include "world/RTSGameObjectManager.h"
 #include "world/RTSHumanPlayer.h"
-#include "world/SavedElement.h"
+#include "engine/SavedElement.h"
 
 #include <tinyxml.h>
 

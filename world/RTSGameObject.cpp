@@ -3,7 +3,7 @@
 #include "engine/Logger.h"
 #include "world/RTSGameLevel.h"
 #include "world/RTSGameObjectManager.h"
-#include "world/SavedElement.h"
+#include "engine/SavedElement.h"
 #include "world/TypeInfo.h"
 
 #include <tinyxml.h>

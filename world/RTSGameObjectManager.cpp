@@ -9,7 +9,7 @@
 #include "world/RTSMine.h"
 #include "world/RTSPlayer.h"
 #include "world/RTSUnit.h"
-#include "world/SavedElement.h"
+#include "engine/SavedElement.h"
 
 #include <tinyxml.h>
 

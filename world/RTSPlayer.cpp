@@ -7,7 +7,7 @@
 #include "world/RTSGameObjectManager.h"
 #include "world/RTSSquadron.h"
 #include "world/RTSUnit.h"
-#include "world/SavedElement.h"
+#include "engine/SavedElement.h"
 #include "world/TypeInfo.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "world/RTSGameObjectManager.h"
 #include "world/RTSPlayer.h"
 #include "world/RTSUnit.h"
-#include "world/SavedElement.h"
+#include "engine/SavedElement.h"
 
 #include <algorithm>
 

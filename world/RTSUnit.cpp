@@ -3,7 +3,7 @@
 #include "world/RTSGameLevel.h"
 #include "world/RTSGameObjectManager.h"
 #include "world/RTSSquadron.h"
-#include "world/SavedElement.h"
+#include "engine/SavedElement.h"
 #include "world/TypeInfo.h"
 #include "world/pathfinding/PathFinder.h"
 

@@ -6,7 +6,7 @@
 #include "platform/win32.h"
 #include "world/RTSGameLevel.h"
 #include "world/RTSGameObject.h"
-#include "world/SavedElement.h"
+#include "engine/SavedElement.h"
 
 #include <tinyxml.h>
 

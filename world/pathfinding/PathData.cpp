@@ -1,5 +1,6 @@
 #include "world/pathfinding/PathData.h"
 
+#include "engine/SavedElement.h"
 #include "world/pathfinding/PathFinder.h"
 
 #include <tinyxml.h>
@@ -30,9 +31,8 @@ void IPathData::WriteToXMLFile(TiXmlNode* parent) {
 }
 
 void IPathData::ReadFromXMLFile(TiXmlNode* node) {
-    if (!node || strcmp(node->Value(), "IPathData") != 0) throw "This is not an IPathData Node";
-    TiXmlElement* element = node->ToElement();
-    if (!element) throw "This is not an IPathData Element";
+    TiXmlElement* element =
+        SavedElement(node, "IPathData", "This is not an IPathData Node", "This is not an IPathData Element");
     element->QueryIntAttribute("id", &id);
     // An id at the top of the range leaves the counter there, not wrapped.
     const int highest = std::max(id, NextID);

@@ -1,6 +1,7 @@
 #include "world/pathfinding/PathFinder.h"
 
 #include "engine/Logger.h"
+#include "engine/SavedElement.h"
 #include "world/RTSGameLevel.h"
 #include "world/RTSGameObject.h"
 #include "world/RTSUnit.h"
@@ -74,9 +75,8 @@ void PathLocation::WriteToXMLFile(TiXmlNode* parent) {
 }
 
 void PathLocation::ReadFromXMLFile(TiXmlNode* node) {
-    if (!node || strcmp(node->Value(), "PathLocation") != 0) throw "This is not an PathLocation Node";
-    TiXmlElement* element = node->ToElement();
-    if (!element) throw "This is not an PathLocation Element";
+    TiXmlElement* element =
+        SavedElement(node, "PathLocation", "This is not an PathLocation Node", "This is not an PathLocation Element");
     ReadFlag(element, "active", active);
     ReadFlag(element, "pos_direction", pos_direction);
     ReadFlag(element, "repeat", repeat);
@@ -157,9 +157,8 @@ void PathFinder::WriteToXMLFile(TiXmlNode* parent) {
 }
 
 void PathFinder::ReadFromXMLFile(TiXmlNode* node) {
-    if (!node || strcmp(node->Value(), "PathFinder") != 0) throw "This is not an PathFinder Node";
-    TiXmlElement* element = node->ToElement();
-    if (!element) throw "This is not an PathFinder Element";
+    TiXmlElement* element =
+        SavedElement(node, "PathFinder", "This is not an PathFinder Node", "This is not an PathFinder Element");
     // Without a map only the coordinates' own range bounds the points.
     const unsigned int mapSize = level && level->mapSize ? level->mapSize : 65536u;
 

@@ -1,4 +1,4 @@
-// What every saved-game reader and writer of the world shares: the guard
+// What every saved-game reader and writer of the game shares: the guard
 // each reader opens with (the node must carry the expected name and be an
 // element; the two texts are thrown as given, constant strings that the
 // saved-game reader catches; a null node counts as one of another name), and
