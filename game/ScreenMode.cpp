@@ -4,11 +4,10 @@
 
 ScreenModeSettings ReadScreenModeFile(const char* path) {
     ScreenModeSettings settings;
-    FILE* file = platform::OpenGameFile(path, "rb");
+    const platform::GameFile file(platform::OpenGameFile(path, "rb"));
     if (!file) return settings;
     unsigned char bytes[6] = {};
-    size_t count = fread(bytes, 1, sizeof(bytes), file);
-    fclose(file);
+    const size_t count = fread(bytes, 1, sizeof(bytes), file.get());
     if (count >= 4)
         settings.modeIndex = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
                              uint32_t(bytes[3]) << 24;

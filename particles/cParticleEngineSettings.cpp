@@ -115,12 +115,11 @@ private:
 };
 
 bool ReadWholeFile(const char* path, std::string* text) {
-    FILE* file = platform::OpenGameFile(path, "rb");
+    const platform::GameFile file(platform::OpenGameFile(path, "rb"));
     if (!file) return false;
     char chunk[4096];
     size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text->append(chunk, got);
-    std::fclose(file);
+    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) text->append(chunk, got);
     return true;
 }
 

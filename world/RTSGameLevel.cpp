@@ -24,13 +24,6 @@ constexpr const char* const UNIT_DEFINITION_FILES[] = {"data\\robot_unit_data.xm
                                                        "data\\pirate_unit_data.xml", "data\\zombie_unit_data.xml"};
 constexpr int MAX_GROUND_TEXTURES = 255;
 
-struct FileCloser {
-    void operator()(FILE* file) const {
-        if (file) fclose(file);
-    }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
-
 // One whole line of any length, without its line end ("\n", "\r\n").
 bool ReadLine(FILE* file, std::string* line) {
     line->clear();
@@ -176,7 +169,7 @@ bool RTSGameLevel::D3DInit(D3DClass* newD3d, const char* texturePathFile, Primit
 }
 
 bool RTSGameLevel::LoadTexturePaths(const char* path) {
-    File file(path ? platform::OpenGameFile(path, "r") : nullptr);
+    platform::GameFile file(platform::OpenGameFile(path, "r"));
     if (!file) {
         Logger::OutputLineF("RTSGameLevel::LoadTexturePaths : Couldn't open texture descriptions file '%s'.",
                             path ? path : "");
@@ -426,8 +419,7 @@ bool RTSGameLevel::LoadFromFile(const char* name) {
 
     Logger::OutputText("RTSGameLevel::LoadFromFile() : starting...");
     // The name comes from a saved game: it must not lead out of the maps.
-    File file(platform::IsSafeGamePath(newLevPath.c_str()) ? platform::OpenGameFile(newLevPath.c_str(), "rb")
-                                                            : nullptr);
+    platform::GameFile file = platform::OpenDataFile(newLevPath.c_str(), "rb");
     if (!file) {
         Logger::OutputLine("couldn't open file");
         return false;

@@ -127,9 +127,8 @@ RTSGameObjectManager::~RTSGameObjectManager() {
 
 void RTSGameObjectManager::LoadUnitDefinitions(const char* path) {
     TiXmlDocument doc;
-    FILE* file = path ? platform::OpenGameFile(path, "rb") : nullptr;
-    bool loaded = file && xmlfile::Load(doc, file, path);
-    if (file) fclose(file);
+    const platform::GameFile file(platform::OpenGameFile(path, "rb"));
+    const bool loaded = file && xmlfile::Load(doc, file.get(), path);
     if (!loaded) {
         Logger::OutputLineF("RTSGameObjectManager::LoadUnitDefinitions() : Could not load XML file '%s'.",
                             path ? path : "");
