@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <sstream>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -109,15 +110,24 @@ int Wait(pid_t pid) {
 
 VirtualXDisplay::VirtualXDisplay() {
     if (!OnPath("Xvfb") || !OnPath("xdotool")) return;
-    const int number = 90 + int(getpid() % 400);
-    name = ":" + std::to_string(number);
-    server = Spawn({"Xvfb", name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, EnvironmentWith({}));
-    if (server <= 0) return;
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-    for (int i = 0; i < 100 && !ready; ++i) {
-        ready = access(socket.c_str(), F_OK) == 0;
-        if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The server takes a display number no other server has (tests run side
+    // by side) and writes it to the pipe once it accepts connections.
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return;
+    server = Spawn({"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0", "1024x768x24", "-nolisten",
+                    "tcp"},
+                   EnvironmentWith({}));
+    close(pipeEnds[1]);
+    std::string number;
+    pollfd readable{pipeEnds[0], POLLIN, 0};
+    while (server > 0 && poll(&readable, 1, 10000) == 1) {
+        char c;
+        if (read(pipeEnds[0], &c, 1) != 1 || c == '\n') break;
+        number += c;
     }
+    close(pipeEnds[0]);
+    ready = !number.empty();
+    name = ":" + number;
 }
 
 VirtualXDisplay::~VirtualXDisplay() {

@@ -87,17 +87,15 @@ TEST_F(RunGameOnXDisplayTest, AfterTheModeDialogTheKeysReachTheMission) {
             else Click(320, 192);
             break;
         case Briefing:
-            if (loaded < lines.size()) {
-                step = Mission;
-                missionSince = seconds;
-            } else {
-                Click(248, 447);  // "Begin mission"
-            }
+            if (loaded < lines.size()) step = Mission;
+            else Click(248, 447);  // "Begin mission"
             break;
         case Mission: {
-            // The mission's panel is registered while it loads; Escape is answered once it runs.
+            // The mission's panel is registered while it loads; Escape is answered once it runs,
+            // and the mission's clock starts no sooner than the panel is there.
             const size_t now = Count(lines, kRegistered, loaded);
             if (now < 4) break;
+            if (missionSince == 0.0) missionSince = seconds;
             if (registered != 0 && now > registered) {
                 step = Menu;
                 unregistered = Count(lines, "GUIManager::UnRegister : item unregistered", loaded);
