@@ -1,25 +1,39 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game needs (only those missing) and builds it.
-# Usage: scripts/setup.sh [build-dir] [extra cmake args...]
+# Installs the Debian packages that are missing and builds.
+# Usage: scripts/setup.sh [--play] [build-dir] [extra cmake args...]
+#   --play: only what playing needs, the game and the data set: no tests,
+#   benchmarks or fuzz targets, and none of their packages.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+play=false
+if [ "${1:-}" = "--play" ]; then
+  play=true
+  shift
+fi
 build=${1:-$top/build}
 shift || true
 
-packages=(
+# The game, the data tool and the data set.
+play_packages=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libsdl2-mixer-dev libtinyxml-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   fonts-liberation  # the metric-compatible face that "Arial" resolves to
   libassimp-dev libgl-dev libgl1-mesa-dri libglx-mesa0 libegl1 libegl-mesa0
-  libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev zlib1g-dev
+  zlib1g-dev  # compressed .X meshes
   # the data tool encodes the music as Ogg Vorbis
   libvorbis-dev
+)
+# The tests, the benchmarks and the fuzz build.
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev
   # the fuzz build: clang with its sanitizers and libFuzzer
   clang libclang-rt-14-dev
-  # a test runs the game on a virtual X display and clicks its main menu
+  # tests run the game on a virtual X display and drive it with keys and clicks
   xvfb xfonts-base xdotool
 )
+packages=("${play_packages[@]}")
+$play || packages+=("${test_packages[@]}")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -32,5 +46,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S "$top" -B "$build" -G Ninja "$@" >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+if $play; then
+  cmake -S "$top" -B "$build" -G Ninja -DTESS_BUILD_TESTS=OFF -DTESS_BUILD_BENCH=OFF -DTESS_BUILD_TOOLS=ON \
+    "$@" >/dev/null
+  cmake --build "$build" --parallel "$(nproc)" --target tessarandel dataset
+else
+  cmake -S "$top" -B "$build" -G Ninja "$@" >/dev/null
+  cmake --build "$build" --parallel "$(nproc)"
+fi

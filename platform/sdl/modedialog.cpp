@@ -1,6 +1,8 @@
 // The screen-mode dialog's window and loop. While it is open it takes all
 // keyboard and mouse input (the game's window gets none, as behind a modal
-// dialog); a signal or its close button cancels it.
+// dialog); a signal or its close button cancels it. A confirmed choice is
+// stored in the screen-mode file, so that the next start needs no dialog.
+#include "platform/crt.h"
 #include "platform/internal.h"
 #include "platform/modedialog.h"
 #include "platform/sdl/modedialog_view.h"
@@ -9,7 +11,10 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -25,6 +30,8 @@ struct Answer {
 std::mutex answerMutex;
 std::optional<Answer> presetAnswer;
 
+constexpr const char* kModeFile = "ScreenMode.ini";
+
 void Present(SDL_Window* window, const sdl::Canvas& canvas) {
     SDL_Surface* target = SDL_GetWindowSurface(window);
     if (!target) return;
@@ -37,23 +44,44 @@ void Present(SDL_Window* window, const sdl::Canvas& canvas) {
     SDL_UpdateWindowSurface(window);
 }
 
-}  // namespace
-
-bool RunModeDialog(const std::vector<D3DDISPLAYMODE>& modes, ModeDialogChoice* choice) {
-    if (!choice) return false;
-    {
-        std::lock_guard<std::mutex> lock(answerMutex);
-        if (presetAnswer) {
-            if (presetAnswer->confirmed) *choice = presetAnswer->choice;
-            return presetAnswer->confirmed;
-        }
+// In the game's layout: the mode index as 32 bits, low byte first, then the
+// windowed and anti-aliasing flags. Written whole under another name and
+// renamed over the old file, so a failed write leaves the old choice; a
+// failure only costs the dialog at the next start.
+void StoreChoice(const ModeDialogChoice& choice) {
+    const std::string path = ResolveGamePath(kModeFile);
+    const std::string temporary = path + ".tmp";
+    const unsigned char bytes[6] = {(unsigned char)(choice.modeIndex & 0xFF),
+                                    (unsigned char)(choice.modeIndex >> 8 & 0xFF),
+                                    (unsigned char)(choice.modeIndex >> 16 & 0xFF),
+                                    (unsigned char)(choice.modeIndex >> 24 & 0xFF),
+                                    (unsigned char)(choice.windowed ? 1 : 0),
+                                    (unsigned char)(choice.antiAliasing ? 1 : 0)};
+    FILE* file = fopen(temporary.c_str(), "wb");
+    bool written = file && fwrite(bytes, 1, sizeof(bytes), file) == sizeof(bytes);
+    if (file) {
+        written = FlushGameFile(file) && written;
+        written = fclose(file) == 0 && written;
     }
+    if (written && rename(temporary.c_str(), path.c_str()) == 0) return;
+    const std::string reason = std::string("the choice was not stored in ") + kModeFile + " (" + strerror(errno) + ")";
+    remove(temporary.c_str());
+    internal::ReportToStderr("screen-mode dialog", reason.c_str());
+}
+
+// The dialog's own window; false on Cancel or when it cannot be shown.
+bool ShowDialog(const std::vector<D3DDISPLAYMODE>& modes, ModeDialogChoice* choice) {
     // Input is pumped on the main thread only, and a list without modes offers nothing to choose.
     if (modes.empty() || !internal::IsMainThread() || !internal::EnsureVideo()) return false;
+    const HWND focused = sdl::FocusWindow();
 
     std::vector<std::string> rows;
     for (const D3DDISPLAYMODE& mode : modes) rows.push_back(sdl::ModeText(mode));
-    sdl::ModeDialogView view(rows, *choice);
+    // Index 0 is none chosen, as in the file: the list's last mode, the
+    // display's own size, is the one a first start offers.
+    ModeDialogChoice start = *choice;
+    if (start.modeIndex == 0) start.modeIndex = UINT(modes.size() - 1);
+    sdl::ModeDialogView view(rows, start);
 
     SDL_Window* window = SDL_CreateWindow("Screen mode", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           sdl::ModeDialogView::width, sdl::ModeDialogView::height, SDL_WINDOW_SHOWN);
@@ -113,10 +141,34 @@ bool RunModeDialog(const std::vector<D3DDISPLAYMODE>& modes, ModeDialogChoice* c
     }
     sdl::SetModalInputSink(nullptr);
     SDL_DestroyWindow(window);
+    // The keyboard goes back to the game's window: without a window manager
+    // nothing else would give it to any window.
+    if (HWND back = focused && IsWindow(focused) ? focused : internal::MainWindow()) SetFocus(back);
 
     if (view.state() != sdl::ModeDialogView::State::Confirmed) return false;
     *choice = view.choice();
     return true;
+}
+
+}  // namespace
+
+bool RunModeDialog(const std::vector<D3DDISPLAYMODE>& modes, ModeDialogChoice* choice) {
+    if (!choice) return false;
+    std::optional<Answer> preset;
+    {
+        std::lock_guard<std::mutex> lock(answerMutex);
+        preset = presetAnswer;
+    }
+    bool confirmed;
+    if (preset) {
+        confirmed = preset->confirmed;
+        if (confirmed) *choice = preset->choice;
+    } else {
+        confirmed = ShowDialog(modes, choice);
+    }
+    // Only a mode of the list: any other the game refuses.
+    if (confirmed && choice->modeIndex < modes.size()) StoreChoice(*choice);
+    return confirmed;
 }
 
 namespace testing {

@@ -396,14 +396,21 @@ HWND SetFocus(HWND hwnd) {
         return nullptr;
     }
     const HWND previous = FocusWindow();
-    if (previous == hwnd) return previous;
-    SetFocusRecord(hwnd);
-    if (previous) SendMessage(previous, WM_KILLFOCUS, (WPARAM)hwnd, 0);
-    if (hwnd) {
-        SendMessage(hwnd, WM_SETFOCUS, (WPARAM)previous, 0);
-        if (SDL_Window* sdlWindow = platform::internal::SdlWindowOf(hwnd))
-            if (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_SHOWN) SDL_RaiseWindow(sdlWindow);
+    if (previous != hwnd) {
+        SetFocusRecord(hwnd);
+        if (previous) SendMessage(previous, WM_KILLFOCUS, (WPARAM)hwnd, 0);
+        if (hwnd) SendMessage(hwnd, WM_SETFOCUS, (WPARAM)previous, 0);
     }
+    // The display is asked even when the record already names the window: a
+    // window that is not ours (the mode dialog) may have had the keyboard.
+    // Raising alone gives nothing the keyboard on a display without a window
+    // manager, and a window given up takes the focus nowhere there.
+    if (hwnd)
+        if (SDL_Window* sdlWindow = platform::internal::SdlWindowOf(hwnd))
+            if (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_SHOWN) {
+                SDL_RaiseWindow(sdlWindow);
+                SDL_SetWindowInputFocus(sdlWindow);
+            }
     return previous;
 }
 

@@ -1,5 +1,6 @@
 #include "game/GameShell.h"
 #include "game/GameStateMainMenu.h"
+#include "tests/game/ExecutableRun.h"
 #include "tests/game/ShellTestSupport.h"
 
 #include "audio/DirectShow.h"
@@ -10,111 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
-#include <sstream>
-#include <unistd.h>
-#include <csignal>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
-
-extern char** environ;
+#include <cstdio>
 
 namespace {
 
 const std::vector<unsigned char> kWindowedMode = {1, 0, 0, 0, 1, 0};
-
-// Each expected line appears, in this order, as the start of a log line.
-void ExpectLinesInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected) {
-    size_t at = 0;
-    for (const std::string& want : expected) {
-        while (at < lines.size() && lines[at].rfind(want, 0) != 0) ++at;
-        ASSERT_LT(at, lines.size()) << "missing or out of order: " << want;
-        ++at;
-    }
-}
-
-// The log ends with the registry's report of nothing left and the closing banner.
-void ExpectClosedCleanly(const std::vector<std::string>& lines) {
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines.front(), "*****************Opened a log file*****************");
-    EXPECT_EQ(lines[lines.size() - 2], "MemLogger::Report - 0 elements stored");
-    EXPECT_EQ(lines.back(), "*******************Closing log file...");
-}
-
-// The environment of this process with the entries given replacing those of
-// the same names.
-std::vector<std::string> EnvironmentWith(const std::vector<std::string>& entries) {
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e) {
-        std::string entry = *e;
-        // The child unloads the graphics drivers before its leak report, so
-        // their allocations can no longer be named or suppressed; the game's
-        // own allocations are checked by the in-process runs below.
-        if (entry.rfind("ASAN_OPTIONS=", 0) == 0) entry += ":detect_leaks=0";
-        bool replaced = false;
-        for (const std::string& e2 : entries) replaced |= entry.rfind(e2.substr(0, e2.find('=') + 1), 0) == 0;
-        if (!replaced) environment.push_back(entry);
-    }
-    environment.insert(environment.end(), entries.begin(), entries.end());
-    return environment;
-}
-
-// Starts a program found on the path; its id, or -1.
-pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
-    std::vector<std::string> args = arguments, env = environment;
-    std::vector<char*> argv, envp;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid;
-    return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) == 0 ? pid : -1;
-}
-
-bool OnPath(const char* program) {
-    const char* path = getenv("PATH");
-    std::stringstream folders(path ? path : "");
-    for (std::string folder; std::getline(folders, folder, ':');)
-        if (access((folder + "/" + program).c_str(), X_OK) == 0) return true;
-    return false;
-}
-
-struct RunOptions {
-    std::vector<std::string> environment = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
-    // Asked to end (SIGTERM, which quits as the window's destruction does) once that long has passed.
-    double stopAfterSeconds = 0.0;
-    // Called about every 20 ms while the program runs, with the seconds since it started.
-    std::function<void(double)> whileRunning;
-};
-
-// Runs the game's executable in the working directory; its exit code, or -1
-// when it did not end in time.
-int RunExecutable(const std::vector<std::string>& arguments, int timeoutSeconds, const RunOptions& options = {}) {
-    std::vector<std::string> argv = {TESS_EXE_PATH};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    const pid_t pid = Spawn(argv, EnvironmentWith(options.environment));
-    if (pid < 0) return -2;
-    const auto started = std::chrono::steady_clock::now();
-    auto deadline = started + std::chrono::seconds(timeoutSeconds);
-    bool stopSent = false;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        if (options.stopAfterSeconds > 0.0 && !stopSent && seconds > options.stopAfterSeconds) {
-            kill(pid, SIGTERM);
-            stopSent = true;
-        }
-        if (options.whileRunning) options.whileRunning(seconds);
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
-}
 
 // The menu waits for the player; asked to end from outside once it is up,
 // the program shuts down as after "Exit game".
@@ -162,38 +63,26 @@ TEST(RunGameTest, ExecutableShowsTheIntroThenTheMainMenuAndShutsDownCleanly) {
 // script starts it shows the main menu, whose "Exit game" answers a real
 // click by ending the run cleanly.
 TEST(RunGameTest, UnderAnXDisplayTheMainMenuAnswersAClickOnExitGame) {
-    if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+    VirtualXDisplay display;
+    if (!display.Ready()) GTEST_SKIP() << "needs Xvfb and xdotool";
     ScopedGameFolder folder;
     folder.WriteFile("ScreenMode.ini", kWindowedMode);
-    const int number = 90 + int(getpid() % 400);
-    const std::string display = ":" + std::to_string(number);
-    const pid_t server = Spawn({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-                               EnvironmentWith({}));
-    ASSERT_GT(server, 0);
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-    for (int i = 0; i < 100 && access(socket.c_str(), F_OK) != 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
     RunOptions options;
-    options.environment = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
+    options.environment = display.GameEnvironment();
     double lastClick = 0.0;
     int clicks = 0;
     options.whileRunning = [&](double seconds) {
         // The window stands at (0, 0) with a 640 x 512 client area; "Exit game"
         // is centred at 0.5 across and 0.325 up. Clicks before the menu takes
         // the mouse reach nothing.
-        if (seconds < 3.0 || seconds - lastClick < 0.8) return;
+        if (seconds < 3.0 || seconds - lastClick < 0.8) return false;
         lastClick = seconds;
         ++clicks;
-        const pid_t click = Spawn({"xdotool", "mousemove", "320", "345", "click", "1"},
-                                  EnvironmentWith({"DISPLAY=" + display}));
-        int ignored;
-        if (click > 0) waitpid(click, &ignored, 0);
+        display.Xdotool({"mousemove", "320", "345", "click", "1"});
+        return false;
     };
     const int code = RunExecutable({}, 90, options);
-    kill(server, SIGTERM);
-    int ignored;
-    waitpid(server, &ignored, 0);
 
     EXPECT_EQ(code, 0);
     EXPECT_GT(clicks, 0);
@@ -315,7 +204,7 @@ TEST_F(InProcessGameTest, TheRunPlaysTheOvertureAndGivesTheAudioBack) {
 }
 
 // Without a stored mode the player's choice in the dialog is the mode the
-// device is made in; the choice is not written back to the file.
+// device is made in, and the dialog stores it in the file.
 TEST_F(InProcessGameTest, DialogChoiceStartsTheGameInThatMode) {
     struct Case {
         UINT modeIndex;
@@ -333,6 +222,7 @@ TEST_F(InProcessGameTest, DialogChoiceStartsTheGameInThatMode) {
     platform::testing::SetAdapters({adapter});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.deviceSize);
+        std::remove("ScreenMode.ini");
         platform::testing::SetModeDialogAnswer(true, c.modeIndex, c.windowed, c.antiAliasing);
         EXPECT_EQ(Run(""), 0);
         std::vector<std::string> lines = Log();
@@ -344,9 +234,43 @@ TEST_F(InProcessGameTest, DialogChoiceStartsTheGameInThatMode) {
             fsaa += line == "D3DClass::CreateDevice : FSAA available->enabling as requested";
         EXPECT_EQ(fsaa, c.antiAliasing ? 1u : 0u);
         ExpectClosedCleanly(lines);
-        EXPECT_TRUE(folder.ReadFile("ScreenMode.ini").empty());
+        const char stored[] = {char(c.modeIndex), 0, 0, 0, char(c.windowed), char(c.antiAliasing)};
+        EXPECT_EQ(folder.ReadFile("ScreenMode.ini"), std::string(stored, sizeof(stored)));
         EXPECT_TRUE(platform::testing::TakeMessageBoxTexts().empty());
     }
+}
+
+// The choice is made once: the next start reads it back and asks nothing
+// (a dialog now would cancel the run before any device), unless the command
+// line is "cfg"; a cancelled dialog keeps the stored choice. A choice the file
+// cannot hold, the list's first mode (index 0 reads as none), is asked again.
+TEST_F(InProcessGameTest, TheDialogsChoiceIsReadBackAndCfgAsksAgain) {
+    platform::testing::AdapterDesc adapter;
+    adapter.modes = {{640, 480, 60, D3DFMT_X8R8G8B8}, {800, 600, 60, D3DFMT_X8R8G8B8}, {1024, 768, 60, D3DFMT_X8R8G8B8}};
+    platform::testing::SetAdapters({adapter});
+    platform::testing::SetModeDialogAnswer(true, 1, false, true);
+    EXPECT_EQ(Run(""), 0);
+    const std::string stored("\x01\0\0\0\0\x01", 6);
+    EXPECT_EQ(folder.ReadFile("ScreenMode.ini"), stored);
+
+    platform::testing::SetModeDialogAnswer(false, 0, false, false);
+    EXPECT_EQ(Run(""), 0);
+    std::vector<std::string> lines = Log();
+    ExpectLinesInOrder(lines, {"D3DClass::CreateDevice : FSAA available->enabling as requested",
+                               "D3DClass::CreateDevice : About to set 800x600, F=22 Df=",
+                               "D3DClass::CreateDevice - D3D has now been fully initialised"});
+    ExpectClosedCleanly(lines);
+
+    EXPECT_EQ(Run("CFG"), 0);
+    EXPECT_FALSE(DeviceWasMade());
+    EXPECT_EQ(folder.ReadFile("ScreenMode.ini"), stored);
+
+    platform::testing::SetModeDialogAnswer(true, 0, true, false);
+    EXPECT_EQ(Run("cfg"), 0);
+    EXPECT_EQ(folder.ReadFile("ScreenMode.ini"), std::string("\0\0\0\0\x01\0", 6));
+    platform::testing::SetModeDialogAnswer(false, 0, false, false);
+    EXPECT_EQ(Run(""), 0);
+    EXPECT_FALSE(DeviceWasMade());
 }
 
 // A windowed game runs in a 640 x 512 window over the desktop-sized back

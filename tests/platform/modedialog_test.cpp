@@ -4,11 +4,16 @@
 #include "platform/sdl/bitmapfont.h"
 #include "platform/sdl/modedialog_view.h"
 #include "platform/testing.h"
+#include "tests/platform/crt_tempfolder.h"
+#include "tests/platform/win32_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -34,12 +39,34 @@ void Click(int x, int y) {
 
 void ClickCentre(const platform::sdl::Rect& r) { Click(r.x + r.w / 2, r.y + r.h / 2); }
 
+// A confirmed dialog writes its file into the working folder: each test has one of its own.
+class InTempFolder {
+public:
+    InTempFolder() : previous(std::filesystem::current_path()) { std::filesystem::current_path(folder.path()); }
+    ~InTempFolder() { std::filesystem::current_path(previous); }
+    // The whole file, or "(none)" when there is no such file.
+    std::string Read(const char* name) const {
+        std::ifstream in(folder.path() + "/" + name, std::ios::binary);
+        if (!in) return "(none)";
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+    const std::string& Path() const { return folder.path(); }
+
+private:
+    crttest::TempFolder folder;
+    std::filesystem::path previous;
+};
+
 class ModeDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::testing::ClearModeDialogAnswer();
         platform::testing::PumpEvents();  // nothing left over from other tests
     }
+    void TearDown() override { platform::testing::ClearModeDialogAnswer(); }
+    InTempFolder folder;
     ModeDialogView layout{{"a", "b", "c"}, ModeDialogChoice{}};
 };
 
@@ -124,6 +151,100 @@ TEST_F(ModeDialogTest, PresetAnswerComesAtOnceAndNoModesMeansNoDialog) {
     platform::testing::ClearModeDialogAnswer();
     EXPECT_FALSE(platform::RunModeDialog({}, &choice));
     EXPECT_FALSE(platform::RunModeDialog(threeModes, nullptr));
+}
+
+// With nothing stored the game hands over index 0 (none chosen): the
+// dialog starts on the list's last mode, the display's own size.
+TEST_F(ModeDialogTest, NoModeGivenStartsOnTheLastMode) {
+    Press(VK_RETURN);
+    ModeDialogChoice choice;
+    ASSERT_TRUE(platform::RunModeDialog(threeModes, &choice));
+    EXPECT_EQ(choice.modeIndex, 2u);
+}
+
+// The confirmed choice is stored in the layout the game reads at its next
+// start: the index as four bytes, low first, then the two flags. A mode
+// outside the list (which the game refuses) and a cancel store nothing.
+TEST_F(ModeDialogTest, ConfirmedChoiceIsStoredInTheModeFile) {
+    std::vector<D3DDISPLAYMODE> manyModes(300, D3DDISPLAYMODE{640, 480, 60, D3DFMT_X8R8G8B8});
+    struct Case {
+        bool confirmed;
+        UINT modeIndex;
+        bool windowed, antiAliasing;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {true, 1, false, false, std::string("\x01\0\0\0\0\0", 6)},
+        {true, 258, true, true, std::string("\x02\x01\0\0\x01\x01", 6)},
+        {true, 299, true, false, std::string("\x2b\x01\0\0\x01\0", 6)},
+        {true, 300, false, true, "(none)"},
+        {false, 7, true, true, "(none)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.modeIndex);
+        std::filesystem::remove(folder.Path() + "/ScreenMode.ini");
+        platform::testing::SetModeDialogAnswer(c.confirmed, c.modeIndex, c.windowed, c.antiAliasing);
+        ModeDialogChoice choice;
+        EXPECT_EQ(platform::RunModeDialog(manyModes, &choice), c.confirmed);
+        EXPECT_EQ(folder.Read("ScreenMode.ini"), c.stored);
+    }
+
+    // The player's own keys: the last mode, one up, windowed.
+    platform::testing::ClearModeDialogAnswer();
+    Press(VK_UP);
+    Press('W');
+    Press(VK_RETURN);
+    ModeDialogChoice choice;
+    ASSERT_TRUE(platform::RunModeDialog(threeModes, &choice));
+    EXPECT_EQ(folder.Read("ScreenMode.ini"), std::string("\x01\0\0\0\x01\0", 6));
+    // A cancel leaves the stored choice as it was.
+    Press(VK_DOWN);
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(platform::RunModeDialog(threeModes, &choice));
+    EXPECT_EQ(folder.Read("ScreenMode.ini"), std::string("\x01\0\0\0\x01\0", 6));
+    EXPECT_EQ(folder.Read("ScreenMode.ini.tmp"), "(none)");
+}
+
+// A choice that cannot be stored still counts: the dialog's answer stands,
+// nothing half-written is left, and only the next start asks again.
+TEST_F(ModeDialogTest, AChoiceThatCannotBeStoredStillStartsTheGame) {
+    std::filesystem::create_directory(folder.Path() + "/ScreenMode.ini");  // nothing can be renamed over it
+    platform::testing::SetModeDialogAnswer(true, 2, true, false);
+    ModeDialogChoice choice;
+    ASSERT_TRUE(platform::RunModeDialog(threeModes, &choice));
+    EXPECT_EQ(choice.modeIndex, 2u);
+    EXPECT_TRUE(std::filesystem::is_directory(folder.Path() + "/ScreenMode.ini"));
+    EXPECT_EQ(folder.Read("ScreenMode.ini.tmp"), "(none)");
+}
+
+// The dialog's window takes the keyboard while it is open (a display without
+// a window manager then takes the focus from the game's window); once it
+// closes, the game's window has the focus again.
+class ModeDialogFocusTest : public win32test::WindowTest {
+protected:
+    void TearDown() override {
+        platform::testing::ClearModeDialogAnswer();
+        win32test::WindowTest::TearDown();
+    }
+    InTempFolder folder;
+};
+
+TEST_F(ModeDialogFocusTest, TheGamesWindowHasTheFocusBackWhenTheDialogCloses) {
+    for (int confirm = 0; confirm < 2; ++confirm) {
+        SCOPED_TRACE(confirm ? "confirmed" : "cancelled");
+        ShowWindow(window, SW_SHOWNORMAL);
+        ASSERT_EQ(GetFocus(), window);
+        win32test::ReceivedMessages().clear();
+        platform::testing::InjectFocusLoss(window);  // as the dialog's window appears
+        Press(confirm ? VK_RETURN : VK_ESCAPE);
+        ModeDialogChoice choice;
+        EXPECT_EQ(platform::RunModeDialog(threeModes, &choice), confirm == 1);
+        EXPECT_EQ(GetFocus(), window);
+        std::vector<UINT> messages;
+        for (const win32test::Received& r : win32test::ReceivedMessages())
+            if (r.hwnd == window) messages.push_back(r.message);
+        EXPECT_EQ(messages, (std::vector<UINT>{WM_KILLFOCUS, WM_SETFOCUS}));
+    }
 }
 
 TEST(ModeDialogViewTest, ModesReadAsSizeAndDepth) {
