@@ -389,8 +389,19 @@ TEST_F(CampaignPlayTest, MissionOneIsWonByAMineAndADepot) {
 }
 
 TEST_F(CampaignPlayTest, MissionTwoIsWonByBuildingProducingAndAttacking) {
-    const float at = Win("data\\campaign\\mission_2.sav", {2, 0, 1, 6, 300.0f, {1}}, 600.0f, "mission_2");
-    EXPECT_GT(at, 0.0f) << "not won within 10 minutes";
+    const struct {
+        const char* name;
+        Plan plan;
+    } plays[] = {
+        {"mission_2", {2, 0, 1, 6, 300.0f, {1}}},
+        // Its one mine, and squadrons of three sent as soon as they stand.
+        {"mission_2_threes", {1, 0, 1, 3, 300.0f, {1}}},
+    };
+    for (const auto& play : plays) {
+        const float at = Win("data\\campaign\\mission_2.sav", play.plan, 600.0f, play.name);
+        EXPECT_GT(at, 0.0f) << play.name << ": not won within 10 minutes";
+        Unload();
+    }
 }
 
 TEST_F(CampaignPlayTest, MissionThreeIsWonByBuildingProducingAndAttackingOnBothFronts) {
