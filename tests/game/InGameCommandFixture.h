@@ -18,8 +18,12 @@
 
 class InGameCommandTest : public InGameTest {
 protected:
-    GameStateInGame* Start(const std::string& savedGame = "data\\campaign\\mission_1.sav") {
-        state = Load(savedGame);
+    // By default mission 2's bases, its computer side keeping to itself, so
+    // that the orders are tried on a quiet field.
+    GameStateInGame* Start(const std::string& savedGame = "") {
+        state = Load(savedGame.empty() ? Edited("mission_2.sav", "data\\ai\\robot_script.xml",
+                                                "data\\ai\\passive_script.xml", "quiet.sav")
+                                       : savedGame);
         if (!state) return nullptr;
         panel = state->controlPanel;
         Frame();

@@ -26,7 +26,7 @@
 
 namespace {
 
-// In mission 1 the human side's scouts stand at (19, 12) and (19, 13), its
+// In mission 2 the human side's scouts stand at (19, 12) and (19, 13), its
 // tanks at (19, 14) and (18, 14), its factory on 16..18 x 11..13.
 constexpr unsigned int kScout = 7, kTank = 11, kOtherTank = 13, kFactory = 3, kEnemyScout = 8;
 
@@ -101,7 +101,10 @@ TEST_F(InGameCommandTest, ShiftExtendsThePathAndItsReleaseStartsIt) {
     platform::testing::InjectMouseButton(Window(), 0, false, p.x, p.y);
     Deliver();
     Hold(VK_SHIFT, false);
-    Play(20.0f);
+    // Where the path ends: from there the scout may go on to engage an enemy it sees.
+    auto* scout = dynamic_cast<RTSUnit*>(Object(kScout));
+    for (float t = 0; t < 20.0f && scout->GetMode() == 1; t += 0.1f) Frame(0.1f);
+    EXPECT_NE(scout->GetMode(), 1);
     EXPECT_LT(Distance(Object(kScout), 28.5f, 18.5f), 1.0f) << "walked both stretches";
 }
 

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 class InGamePlayTest : public InGameTest {};
 
 TEST_F(InGamePlayTest, AGameLoadedAtFortySecondsWithItsGoalsMetIsWonAtTheFirstFifthStep) {
-    std::string file = Edited("mission_1.sav", "resource=\"600\"", "resource=\"1600\"", "forty.sav");
+    std::string file = Edited("mission_1.sav", "resource=\"400\"", "resource=\"4100\"", "forty.sav");
     std::string text = ReadText(file);
     text.replace(text.find("elapsed_time=\"0\""), 16, "elapsed_time=\"40\"");
     std::ofstream(file) << text;
@@ -57,7 +57,7 @@ TEST_F(InGamePlayTest, AGameLoadedAtFortySecondsWithItsGoalsMetIsWonAtTheFirstFi
 }
 
 TEST_F(InGamePlayTest, NoGoalIsJudgedBeforeThirtySecondsOfGameTime) {
-    GameStateInGame* state = Load(Edited("mission_1.sav", "resource=\"600\"", "resource=\"1600\""));
+    GameStateInGame* state = Load(Edited("mission_1.sav", "resource=\"400\"", "resource=\"4100\""));
     ASSERT_NE(state, nullptr);
     for (int i = 0; i < 299; ++i) state->Update(0.1f);  // 29.9 s
     EXPECT_EQ(state->Status(), GameState::Running);

@@ -145,7 +145,7 @@ TEST_F(StartPositionTest, TheWorldSteppedFromTheSmallMapsStart) {
          [](StartPositionTest& t) {
              for (RTSPlayer* p : t.level->players) {
                  EXPECT_GE(p->GetNumUnits(), 4);
-                 EXPECT_GT(p->total_resource, 700.0f) << "the mine went on yielding";
+                 EXPECT_GT(p->total_resource, 350.0f) << "the mine went on yielding";
              }
          }},
         {"units brought together fight until one falls",

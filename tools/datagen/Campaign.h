@@ -29,6 +29,9 @@ struct MissionSide {
     bool computer;
     bool attacks;    // a computer side that sends its units out
     int extraTanks;  // ready at the start beyond the usual two scouts and two tanks
+    int resource;    // Energium stored at the start, at most what the base holds
+    // The HQ, a mine and a factory with its units; else the HQ and two scouts alone.
+    bool fullBase = true;
 };
 
 struct CampaignMission {
@@ -39,7 +42,6 @@ struct CampaignMission {
     std::vector<const char*> briefing;
     std::vector<CampaignGoal> goals;
     std::vector<MissionSide> sides;  // the human side first
-    int startResource;  // the human player's; computer sides get twice as much
 };
 
 const std::vector<CampaignMission>& CampaignMissions();

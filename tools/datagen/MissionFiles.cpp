@@ -75,7 +75,7 @@ bool WriteMission(const Output& out, const CampaignMission& mission) {
         const SideInfo* side = SideByNumber(s.side);
         if (!side || s.start >= int(map->starts.size())) return false;
         scripts.push_back(s.attacks ? OpponentScriptPath(*side) : kPassiveScriptPath);
-        sides.push_back({side, map->starts[size_t(s.start)], nullptr, s.extraTanks});
+        sides.push_back({side, map->starts[size_t(s.start)], nullptr, s.extraTanks, s.fullBase});
     }
     for (size_t i = 0; i < sides.size(); ++i)
         if (mission.sides[i].computer) sides[i].opponentScript = scripts[i].c_str();
@@ -83,8 +83,7 @@ bool WriteMission(const Output& out, const CampaignMission& mission) {
     for (size_t i = 0; i < level->players.size(); ++i) {
         RTSPlayer* player = level->players[i];
         // Never more than the side's storage holds: the excess would be lost at once.
-        player->resource = std::min(float(i == 0 ? mission.startResource : 2 * mission.startResource),
-                                    player->max_resource);
+        player->resource = std::min(float(mission.sides[i].resource), player->max_resource);
         // Setting up the base mined some; the mission's tally starts at nothing. The
         // base counts as built: the goals judge only a side that has had buildings.
         player->total_resource = 0.0f;

@@ -31,7 +31,7 @@ struct RoleInfo {
 inline constexpr RoleInfo kRoles[] = {
     //                          x  y  z    hp  spd sight build cost mine store
     {Role::HQ, "HQ", Kind::Building, 3, 3, 3, 3000, 0, 10, 400, 1500, 0, 2000, false, 0, 0, 0, 0, false},
-    {Role::Mine, "Mine", Kind::Mine, 2, 2, 2, 900, 0, 6, 150, 300, 10, 500, false, 0, 0, 0, 0, false},
+    {Role::Mine, "Mine", Kind::Mine, 2, 2, 2, 900, 0, 6, 150, 300, 5, 500, false, 0, 0, 0, 0, false},
     {Role::Factory, "Factory", Kind::Building, 3, 3, 2, 1800, 0, 8, 250, 600, 0, 0, false, 0, 0, 0, 0, false},
     {Role::Depot, "Depot", Kind::Building, 2, 2, 1, 800, 0, 6, 120, 250, 0, 3000, false, 0, 0, 0, 0, false},
     {Role::Tower, "Tower", Kind::Building, 1, 1, 2, 1000, 0, 10, 160, 350, 0, 0, true, 12, 25, 35, 9, true},
@@ -48,6 +48,11 @@ struct SideInfo {
     int number;        // the side number of the types
     uint32_t hull;     // main colour, ARGB
     uint32_t trim;     // second colour
+    // The side's own colour, in which the mini-map marks its objects: clear
+    // and saturated, so it stands out on the pale colour maps and the blue
+    // of their water, apart from every other side's and from the red of a hit;
+    // the hue of the hull, or of the trim on a steel-grey hull.
+    uint32_t mark;
     int roundSides;    // corners of the side's round parts
     // Health x damage is the same for every side; speed trades against both.
     float hpFactor, damageFactor, speedFactor;
@@ -56,10 +61,10 @@ struct SideInfo {
 
 // In the order the level reads the files, which fixes the type numbers.
 inline constexpr SideInfo kSides[] = {
-    {"Robot", "robot", 2, 0xFFA8B4C0, 0xFF30C8E0, 6, 1.15f, 0.87f, 0.9f, "Laser"},
-    {"Human", "human", 1, 0xFF3A6CC8, 0xFFE8E0C0, 8, 1.0f, 1.0f, 1.0f, "Cannon"},
-    {"Pirate", "pirate", 3, 0xFFC03028, 0xFF282020, 5, 0.85f, 1.18f, 1.15f, "Missile"},
-    {"Zombie", "zombie", 4, 0xFF4E9A30, 0xFF6A3A5A, 7, 1.3f, 0.77f, 0.8f, "Plasma"},
+    {"Robot", "robot", 2, 0xFFA8B4C0, 0xFF30C8E0, 0xFF00C8F0, 6, 1.15f, 0.87f, 0.9f, "Laser"},
+    {"Human", "human", 1, 0xFF2C60D8, 0xFFE8E0C0, 0xFF1040FF, 8, 1.0f, 1.0f, 1.0f, "Cannon"},
+    {"Pirate", "pirate", 3, 0xFF8C2CB0, 0xFF282020, 0xFFA000D0, 5, 0.85f, 1.18f, 1.15f, "Missile"},
+    {"Zombie", "zombie", 4, 0xFF4E9A30, 0xFF6A3A5A, 0xFF38D010, 7, 1.3f, 0.77f, 0.8f, "Plasma"},
 };
 
 inline constexpr const char* kBoxMeshPath = "data\\box1.X";

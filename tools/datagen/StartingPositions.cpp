@@ -107,11 +107,16 @@ RTSPlayer* MakeOpponent(RTSGameLevel& level, const SideInfo& side, const MapSite
 }
 
 bool BuildBase(RTSGameLevel& level, RTSPlayer& player, const SideInfo& side, const MapSite& start,
-               const MapSite& energium, int extraTanks) {
+               const MapSite& energium, int extraTanks, bool fullBase) {
     Builder b{level, player, side};
     const auto anywhere = [](int, int) { return 0; };
     RTSBuilding* hq = b.Place(Role::HQ, start.x - 1, start.y - 1, start.radius, anywhere);
     if (!hq) return false;
+    if (!fullBase) {
+        for (int i = 0; i < 2; ++i)
+            if (!player.AddToQueue(hq, b.Type(Role::Scout))) return false;
+        return true;
+    }
     // The mine where its own footprint covers the most Energium.
     const RoleInfo& mine = RoleOf(Role::Mine);
     const auto energiumUnder = [&](int x, int y) {
@@ -142,9 +147,10 @@ bool BuildStartingPlayers(RTSGameLevel& level, const MapDescription& map, const 
                                              : new RTSHumanPlayer(side.number, &level);
         if (!player) return false;
         player->name = side.name;
-        player->colour = side.trim;
+        player->colour = side.mark;
         level.RegisterPlayer(player, true);
-        if (!BuildBase(level, *player, side, s.site, NearestEnergium(map, s.site), s.extraTanks)) return false;
+        if (!BuildBase(level, *player, side, s.site, NearestEnergium(map, s.site), s.extraTanks, s.fullBase))
+            return false;
     }
     // The factories make their units as in play, paying as they go.
     auto queued = [&level] {

@@ -20,18 +20,21 @@ namespace datagen {
 struct SideInfo;
 
 // A player of a generated level: its side, the site its base stands on, for
-// a computer opponent the script it plays by (null for the person), and the
-// tanks its factory has made beyond the usual starting units.
+// a computer opponent the script it plays by (null for the person), the
+// tanks its factory has made beyond the usual starting units, and whether it
+// has the whole base or its HQ alone with two scouts.
 struct StartingSide {
     const SideInfo* side;
     MapSite site;
     const char* opponentScript;
     int extraTanks = 0;
+    bool fullBase = true;
 };
 
 // Registers the players in order and builds each one's base as in play (a
 // finished HQ at its site, a mine on the nearest Energium, a factory that has
-// made its units); false when any of it cannot be built. The level holds
+// made its units; or the HQ alone with the scouts it has made); false when
+// any of it cannot be built. The level holds
 // its map and types.
 bool BuildStartingPlayers(RTSGameLevel& level, const MapDescription& map, const std::vector<StartingSide>& sides);
 

@@ -47,7 +47,7 @@ protected:
     }
     // Mission 1 loaded at 40 s with its goal met: decided at the first fifth step.
     GameStateInGame* Won() {
-        std::string file = Edited("mission_1.sav", "resource=\"600\"", "resource=\"1600\"", "forty.sav");
+        std::string file = Edited("mission_1.sav", "resource=\"400\"", "resource=\"4100\"", "forty.sav");
         std::ifstream in(file);
         std::stringstream text;
         text << in.rdbuf();

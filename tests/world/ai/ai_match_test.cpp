@@ -10,7 +10,7 @@ namespace {
 using namespace headless;
 
 // Game time within which the whole plan must have run.
-constexpr double kSpan = 600.0;
+constexpr double kSpan = 900.0;
 
 TEST(HeadlessMatch, AComputerSideBuildsItsPlanMinesProducesAndAttacksTheFirstPlayersBuildings) {
     HeadlessMatch match;
