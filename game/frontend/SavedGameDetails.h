@@ -25,6 +25,9 @@ struct SavedGameDetails {
     // The campaign state or the in-game state can take it on: an outcome
     // ("completed", "failed"), or a running mission with its map.
     bool loadable = false;
+    // Why a running mission cannot be taken on although its header is whole:
+    // a file it needs that cannot be opened. Empty otherwise.
+    std::string refusal;
 };
 SavedGameDetails ReadSavedGameDetails(const TiXmlDocument& doc);
 SavedGameDetails ReadSavedGameFile(const std::string& gamePath);
