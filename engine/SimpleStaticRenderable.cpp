@@ -80,6 +80,9 @@ void SimpleStaticRenderableManager::OnLostDevice(unsigned int adapter) {
         Logger::OutputLine("SimpleStaticRenderableManager::OnLostDevice : Failed to create vertex buffer");
         return;
     }
+    // Registered like every resource put in a container, which unregisters
+    // what it releases.
+    MemLogger::Add("SimpleStaticRenderableManager.VB", vb);
     vertexBuffers.Release(adapter);
     vertexBuffers.Set(adapter, vb);
 
@@ -88,6 +91,7 @@ void SimpleStaticRenderableManager::OnLostDevice(unsigned int adapter) {
         Logger::OutputLine("SimpleStaticRenderableManager::OnLostDevice : Failed to create index buffer");
         return;
     }
+    MemLogger::Add("SimpleStaticRenderableManager.IB", ib);
     indexBuffers.Release(adapter);
     indexBuffers.Set(adapter, ib);
 }
@@ -104,6 +108,7 @@ void SimpleStaticRenderableManager::AddType(const char* textureFile) {
             Logger::OutputLine("SimpleStaticRenderableManager::AddType : could not create texture");
             continue;
         }
+        MemLogger::Add("SimpleStaticRenderableManager texture", texture);
         data->texture.Set(unsigned(a), texture);
     }
     types.push_back(data);

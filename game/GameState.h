@@ -19,11 +19,6 @@ struct GameSession {
     bool exitRequested = false;
     bool campaignFilePending = false;  // the campaign state reads savedGameFile
     std::string savedGameFile;
-    // The outcome of the last mission as its progress file records it, kept
-    // for when that file could not be written.
-    struct Outcome {
-        std::string campaignName, missionName, missionStatus;
-    } lastOutcome;
 };
 
 // Which kind of state the main loop made last.

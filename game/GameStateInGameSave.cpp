@@ -108,10 +108,6 @@ bool GameStateInGame::ReadFromXMLFile(const char* path) {
 }
 
 bool GameStateInGame::SaveCampaignState(bool completed) {
-    // The session keeps the outcome too, so that the campaign state learns it
-    // even when the disk refuses the file.
     TheGameSession.savedGameFile = savedgame::kCampaignProgressFile;
-    TheGameSession.lastOutcome = {campaignName, missionName,
-                                  savedgame::MissionStatusText(completed ? savedgame::Completed : savedgame::Failed)};
     return savedgame::SaveCampaignProgress(campaignName, missionName, completed);
 }

@@ -412,6 +412,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
         }
         RunFrame();
     }
+    // A run that ended through the fatal-error box has failed.
+    const int exitCode = bFatalError ? 1 : 0;
     DeInit();
-    return 0;
+    return exitCode;
 }

@@ -20,6 +20,7 @@ namespace {
 constexpr const char* WATER_TEXTURE_PATH = "data\\textures\\water.dds";
 constexpr const char* PARTICLE_SETTINGS_PATH = "data\\GFX\\PSSettings.txt";
 constexpr const char* PARTICLE_TEXTURE_PATH = "data\\GFX\\Part.dds";
+constexpr const char* MAP_DIRECTORY = "data\\maps\\";
 constexpr const char* const UNIT_DEFINITION_FILES[] = {"data\\robot_unit_data.xml", "data\\human_unit_data.xml",
                                                        "data\\pirate_unit_data.xml", "data\\zombie_unit_data.xml"};
 constexpr int MAX_GROUND_TEXTURES = 255;
@@ -53,7 +54,7 @@ RTSGameLevel::RTSGameLevel(DirectSoundManager* sound, GameStateInGame* state)
       gameState(state),
       d3d(nullptr),
       prs(nullptr),
-      mapDirectory("data\\maps\\"),
+      mapDirectory(MAP_DIRECTORY),
       header{},
       light{},
       numGroundTextures(0),
@@ -411,11 +412,13 @@ void RTSGameLevel::FreeMapArrays() {
     searchNodes.clear();
 }
 
+std::string RTSGameLevel::MapFilePath(const std::string& mapName) { return MAP_DIRECTORY + mapName + ".lev"; }
+
 bool RTSGameLevel::LoadFromFile(const char* name) {
     // The names change with the map: a file that cannot be opened, or whose
     // header is refused, leaves the level and its colour map as they were.
     const std::string newName = name ? name : "";
-    const std::string newLevPath = mapDirectory + newName + ".lev";
+    const std::string newLevPath = MapFilePath(newName);
 
     Logger::OutputText("RTSGameLevel::LoadFromFile() : starting...");
     // The name comes from a saved game: it must not lead out of the maps.

@@ -79,6 +79,8 @@ public:
     // A map that cannot be opened or whose header is refused leaves the level
     // as it was; any later failure leaves it without a map.
     bool LoadFromFile(const char* mapName);
+    // The map file LoadFromFile opens for the name.
+    static std::string MapFilePath(const std::string& mapName);
     void Init(unsigned char log2MapSize, unsigned char log2LeafSize, float vertexSpacing, float textureScale);
     void FindResourceLocations();
     void ReportMemoryUsage(bool unused);

@@ -4,6 +4,8 @@
 #include "game/SavedGameFile.h"
 #include "game/hud/HudLines.h"
 #include "platform/crt.h"
+#include "world/RTSGameLevel.h"
+#include "world/ai/RTSAIPlayerBase.h"
 
 #include <tinyxml.h>
 
@@ -16,6 +18,31 @@ bool LoadGameXml(TiXmlDocument& doc, const std::string& gamePath) {
     platform::GameFile file = platform::OpenDataFile(gamePath.c_str(), "rb");
     return file && xmlfile::Load(doc, file.get(), gamePath.c_str());
 }
+
+namespace {
+
+bool CanOpen(const std::string& gamePath) { return bool(platform::OpenDataFile(gamePath.c_str(), "rb")); }
+
+// The in-game loader fails, and the run ends, when the map or a computer
+// side's files cannot be opened: what is missing, or empty when all are there.
+std::string MissingMissionFile(const TiXmlElement* root, const TiXmlElement* map) {
+    const char* name = map->Attribute("name");
+    const std::string mapPath = RTSGameLevel::MapFilePath(name ? name : "");
+    if (!CanOpen(mapPath)) return "needs '" + mapPath + "', which cannot be opened";
+    const TiXmlElement* level = root->FirstChildElement("RTSGameLevel");
+    for (const TiXmlElement* side = level ? level->FirstChildElement("RTSAIPlayerBase") : nullptr; side;
+         side = side->NextSiblingElement("RTSAIPlayerBase")) {
+        std::string config, script;
+        RTSAIPlayerBase::SavedFilePaths(side, &config, &script);
+        for (const std::string& path : {config, script}) {
+            if (path.empty()) return "names no file for a computer side";
+            if (!CanOpen(path)) return "needs '" + path + "', which cannot be opened";
+        }
+    }
+    return "";
+}
+
+}  // namespace
 
 SavedGameDetails ReadSavedGameDetails(const TiXmlDocument& doc) {
     SavedGameDetails details;
@@ -36,7 +63,8 @@ SavedGameDetails ReadSavedGameDetails(const TiXmlDocument& doc) {
     const bool outcome = data.missionStatus == savedgame::MissionStatusText(savedgame::Completed) ||
                          data.missionStatus == savedgame::MissionStatusText(savedgame::Failed);
     const bool running = data.missionStatus == savedgame::MissionStatusText(savedgame::InGame) && map;
-    details.loadable = outcome || running;
+    details.refusal = running ? MissingMissionFile(root, map) : "";
+    details.loadable = outcome || (running && details.refusal.empty());
     return details;
 }
 

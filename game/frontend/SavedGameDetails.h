@@ -23,8 +23,12 @@ struct SavedGameDetails {
     bool inGame = false;        // value is a game time
     bool readable = false;      // a saved game with its Campaign_Data
     // The campaign state or the in-game state can take it on: an outcome
-    // ("completed", "failed"), or a running mission with its map.
+    // ("completed", "failed"), or a running mission whose map and computer
+    // sides' files can be opened.
     bool loadable = false;
+    // Why a running mission cannot be taken on although its header is whole:
+    // a file it needs that cannot be opened. Empty otherwise.
+    std::string refusal;
 };
 SavedGameDetails ReadSavedGameDetails(const TiXmlDocument& doc);
 SavedGameDetails ReadSavedGameFile(const std::string& gamePath);

@@ -30,25 +30,28 @@ uint32_t LE(const std::vector<unsigned char>& b, size_t at, int bytes) {
     return v;
 }
 
-// No picture the game reads holds more texels than a device takes times this;
-// a larger one would only be resampled down, at the cost of its whole surface.
-constexpr uint64_t kTexelsPerDeviceTexel = 4;
+// The largest texture sides the device takes. A bitmap is decoded whole
+// before it is resampled, so no side beyond these is read: whatever the
+// header claims, a bitmap then costs a few times the texture it makes.
+struct SideLimit {
+    uint32_t width, height;
+};
 // The bound where no device is at hand: our devices take 4096 x 4096.
-constexpr uint64_t kMaxTexelsWithoutDevice = 4096ull * 4096ull * kTexelsPerDeviceTexel;
+constexpr SideLimit kSidesWithoutDevice = {4096, 4096};
 
-uint64_t MaxTexels(IDirect3DDevice8* device) {
+SideLimit DeviceSides(IDirect3DDevice8* device) {
     D3DCAPS8 caps{};
     if (FAILED(device->GetDeviceCaps(&caps)) || !caps.MaxTextureWidth || !caps.MaxTextureHeight)
-        return kMaxTexelsWithoutDevice;
-    return (uint64_t)caps.MaxTextureWidth * caps.MaxTextureHeight * kTexelsPerDeviceTexel;
+        return kSidesWithoutDevice;
+    return {(uint32_t)caps.MaxTextureWidth, (uint32_t)caps.MaxTextureHeight};
 }
 
 // SDL sizes its surface from the header before it reads a texel, so the
-// sides and the texel count are checked first, and rows that SDL reads as
-// they are stored (every layout but run-length) must fit in the file. A
-// run-length bitmap can claim any size in a few bytes: the texel bound is what
-// keeps its surface small, and its coding is only defined for 8 and 4 bits.
-bool BmpSizeIsSound(const std::vector<unsigned char>& bytes, uint64_t maxTexels) {
+// sides are checked first, and rows that SDL reads as they are stored (every
+// layout but run-length) must fit in the file. A run-length bitmap can claim
+// any size in a few bytes: the device's sides are what keep its surface
+// small, and its coding is only defined for 8 and 4 bits.
+bool BmpSizeIsSound(const std::vector<unsigned char>& bytes, SideLimit limit) {
     constexpr size_t kFileHeader = 14;
     if (bytes.size() < kFileHeader + 4) return false;
     const uint32_t infoSize = LE(bytes, kFileHeader, 4);
@@ -64,7 +67,7 @@ bool BmpSizeIsSound(const std::vector<unsigned char>& bytes, uint64_t maxTexels)
     }
     if (h < 0) h = -h;  // top-down
     if (w < 1 || h < 1 || w > kMaxImageSide || h > kMaxImageSide) return false;
-    if ((uint64_t)w * (uint64_t)h > maxTexels) return false;
+    if (w > limit.width || h > limit.height) return false;
     constexpr uint32_t kRunLength8 = 1, kRunLength4 = 2;
     if (compression == kRunLength8) return bits == 8;
     if (compression == kRunLength4) return bits == 4;
@@ -74,8 +77,8 @@ bool BmpSizeIsSound(const std::vector<unsigned char>& bytes, uint64_t maxTexels)
     return rowBytes * (uint64_t)(h - 1) + ((uint64_t)w * bits + 7) / 8 <= afterHeaders;
 }
 
-HRESULT ReadBmp(const std::vector<unsigned char>& bytes, uint64_t maxTexels, Source* source) {
-    if (!BmpSizeIsSound(bytes, maxTexels)) return D3DXERR_INVALIDDATA;
+HRESULT ReadBmp(const std::vector<unsigned char>& bytes, SideLimit limit, Source* source) {
+    if (!BmpSizeIsSound(bytes, limit)) return D3DXERR_INVALIDDATA;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), (int)bytes.size());
     SDL_Surface* loaded = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;
     if (!loaded) return D3DXERR_INVALIDDATA;
@@ -109,7 +112,7 @@ HRESULT ReadBmp(const std::vector<unsigned char>& bytes, uint64_t maxTexels, Sou
     return D3D_OK;
 }
 
-HRESULT ReadSource(const char* srcFile, uint64_t maxTexels, Source* source) {
+HRESULT ReadSource(const char* srcFile, SideLimit limit, Source* source) {
     std::vector<unsigned char> bytes;
     if (!ReadGameFile(srcFile, &bytes)) return D3DXERR_INVALIDDATA;
     if (bytes.size() >= 4 && std::memcmp(bytes.data(), "DDS ", 4) == 0) {
@@ -121,7 +124,7 @@ HRESULT ReadSource(const char* srcFile, uint64_t maxTexels, Source* source) {
         source->levels = std::move(dds.levels);
         return D3D_OK;
     }
-    if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return ReadBmp(bytes, maxTexels, source);
+    if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return ReadBmp(bytes, limit, source);
     return D3DXERR_INVALIDDATA;
 }
 
@@ -255,7 +258,7 @@ HRESULT Fill(IDirect3DTexture8* texture, const Source& source, const Plan& plan,
 HRESULT D3DXGetImageInfoFromFileA(const char* srcFile, D3DXIMAGE_INFO* srcInfo) {
     if (!srcFile || !srcInfo) return D3DERR_INVALIDCALL;
     Source source;
-    const HRESULT hr = ReadSource(srcFile, kMaxTexelsWithoutDevice, &source);
+    const HRESULT hr = ReadSource(srcFile, kSidesWithoutDevice, &source);
     if (SUCCEEDED(hr)) *srcInfo = source.info;
     return hr;
 }
@@ -269,7 +272,7 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice8* device, const char* srcFi
     *texture = nullptr;
     if (!device || !srcFile) return D3DERR_INVALIDCALL;
     Source source;
-    HRESULT hr = ReadSource(srcFile, MaxTexels(device), &source);
+    HRESULT hr = ReadSource(srcFile, DeviceSides(device), &source);
     if (FAILED(hr)) return hr;
     Plan plan{};
     hr = MakePlan(device, source, width, height, mipLevels, usage, format, colorKey, &plan);

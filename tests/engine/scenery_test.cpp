@@ -130,6 +130,24 @@ TEST_F(SceneryTest, EachAdapterGetsOneDynamicVertexAndIndexBuffer) {
     EXPECT_EQ(log.Lines().size(), lines);
 }
 
+// The buffers and the type textures are registered while they live, so
+// remaking and releasing them leaves the registry as it was, without a
+// complaint about an element it never held.
+TEST_F(SceneryTest, BuffersAndTexturesAreRegisteredWhileTheyLive) {
+    const size_t before = MemLogger::Count();
+    Make();
+    const std::string texture = enginetest::PerTestFile("type", ".dds");
+    enginetest::WriteArgbDds(texture, 4, 4, [](uint32_t, uint32_t) { return 0xFF00FF00u; });
+    manager->AddType(texture.c_str());
+    ASSERT_NE(manager->GetTypeData(0)->texture.Get(0), nullptr);
+    const size_t made = MemLogger::Count();
+    manager->OnLostDevice(0);  // the buffers are made again
+    EXPECT_EQ(MemLogger::Count(), made);
+    manager.reset();
+    EXPECT_EQ(MemLogger::Count(), before);
+    EXPECT_EQ(log.Count("does not exist"), 0u);
+}
+
 struct BatchCase {
     const char* what;
     std::vector<int> counts;  // objects per kind, kinds in render-set order

@@ -188,9 +188,10 @@ TEST_F(InGamePlayTest, ASaveThatCannotBeWrittenIsReportedAsFailed) {
     EXPECT_FALSE(state->OnSave(0));
     EXPECT_TRUE(log.Has("GameStateInGame::OnSave : **ERROR** nothing was saved"));
     EXPECT_FALSE(state->SaveCampaignState(true));
-    // The outcome still reaches the campaign state through the session.
-    EXPECT_EQ(GameState::TheGameSession.lastOutcome.missionStatus, "completed");
-    EXPECT_EQ(GameState::TheGameSession.lastOutcome.missionName, "Mission 1: First Light");
+    // The campaign state learns the outcome from the progress file alone:
+    // the log says it was not written.
+    EXPECT_TRUE(log.Has("GameStateInGame::SaveCampaignState : **ERROR** couldn't save 'save\\campaign.s_v'"));
+    EXPECT_EQ(GameState::TheGameSession.savedGameFile, "save\\campaign.s_v");
 }
 
 TEST_F(InGamePlayTest, ACampaignProgressSavedTwiceKeepsTheLastOutcome) {

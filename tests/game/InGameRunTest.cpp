@@ -50,6 +50,23 @@ protected:
         RunFrame();
     }
 
+    // Runs frames until the main loop has adopted the in-game state.
+    GameStateInGame* MissionAdopted() {
+        for (int i = 0; i < 600 && !dynamic_cast<GameStateInGame*>(CurrentState); ++i) Frame();
+        return dynamic_cast<GameStateInGame*>(CurrentState);
+    }
+    // "Exit game": the run ends through the main loop, and shutdown frees
+    // all; the lines of the run's own log.
+    std::vector<std::string> ExitAndShutDown(GameStateInGame* mission) {
+        GameState::TheGameSession.exitRequested = true;
+        mission->status = GameState::Finished;
+        Frame();
+        MSG msg;
+        EXPECT_TRUE(PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+        DeInit();
+        return LogLines(folder.ReadFile("Tessarandel Log.html"));
+    }
+
     ScopedGameFolder folder;
     ShellDisplay display;
     DWORD tick = 5000;
@@ -57,8 +74,7 @@ protected:
 };
 
 TEST_F(InGameRunTest, AMissionPlaysAMinuteWithTheComputerBuildingAndAttackingThenSavesAndShutsDown) {
-    for (int i = 0; i < 600 && !dynamic_cast<GameStateInGame*>(CurrentState); ++i) Frame();
-    auto* mission = dynamic_cast<GameStateInGame*>(CurrentState);
+    GameStateInGame* mission = MissionAdopted();
     ASSERT_NE(mission, nullptr) << "the in-game state was never adopted";
     EXPECT_EQ(GS, GS_INGAME);
 
@@ -79,17 +95,28 @@ TEST_F(InGameRunTest, AMissionPlaysAMinuteWithTheComputerBuildingAndAttackingThe
     ASSERT_TRUE(mission->OnSave(0));
     EXPECT_TRUE(std::filesystem::exists("save/00000000.sav"));
 
-    // "Exit game": the run ends through the main loop, and shutdown frees all.
-    GameState::TheGameSession.exitRequested = true;
-    mission->status = GameState::Finished;
-    Frame();
-    MSG msg;
-    EXPECT_TRUE(PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
-    DeInit();
-    const std::vector<std::string> lines = LogLines(folder.ReadFile("Tessarandel Log.html"));
+    const std::vector<std::string> lines = ExitAndShutDown(mission);
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[lines.size() - 2], "MemLogger::Report - 0 elements stored");
     EXPECT_EQ(lines.back(), "*******************Closing log file...");
+}
+
+// Every resource a mission puts in a per-adapter container is registered
+// by its owner, so taking the mission down unregisters each one exactly once.
+TEST_F(InGameRunTest, AMissionStartedAndLeftLogsNoUnregisteredResource) {
+    GameStateInGame* mission = MissionAdopted();
+    ASSERT_NE(mission, nullptr) << "the in-game state was never adopted";
+    while (mission->time < 2.0f && mission->Status() == GameState::Running) Frame();
+    const std::vector<std::string> lines = ExitAndShutDown(mission);
+    size_t unregistered = 0;
+    for (const std::string& line : lines) {
+        const bool complaint = line.rfind("MemLogger::", 0) == 0 && line.find("does not exist!") != std::string::npos;
+        unregistered += complaint;
+        EXPECT_FALSE(complaint) << line;
+    }
+    EXPECT_EQ(unregistered, 0u);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 2], "MemLogger::Report - 0 elements stored");
 }
 
 }  // namespace

@@ -332,6 +332,27 @@ TEST_F(InProcessGameTest, DeviceFailureShowsTheBoxAndExitsWithOne) {
     }
 }
 
+// A state that fails on the loader thread ends the run through the
+// "Fatal Error" box, and the run reports the failure in its exit code.
+TEST_F(InProcessGameTest, FatalErrorEndsTheRunWithExitCodeOne) {
+    folder.WriteFile("ScreenMode.ini", kWindowedMode);
+    bool raised = false;
+    platform::testing::SetTickSource([&] {
+        auto* menu = dynamic_cast<GameStateMainMenu*>(CurrentState);
+        if (menu && !raised && menu->Status() == GameState::Running) {
+            bFatalError = true;  // as the loader thread sets it when a state fails
+            raised = true;
+        }
+        return tick += 50;
+    });
+    EXPECT_EQ(Run(""), 1);
+    EXPECT_TRUE(raised);
+    std::vector<std::string> boxes = platform::testing::TakeMessageBoxTexts();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("An error occurred and Tessarandel was forced to exit"), std::string::npos) << boxes[0];
+    ExpectClosedCleanly(Log());
+}
+
 TEST_F(InProcessGameTest, NoDirect3DMeansNoDeviceRatherThanAnEmptyDialog) {
     platform::testing::SetDirect3DCreateFails(true);
     EXPECT_EQ(Run(""), 1);

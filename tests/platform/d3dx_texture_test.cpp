@@ -417,13 +417,24 @@ TEST_F(D3DXTextureTest, BrokenBitmapsAreRefusedBeforeTheirSidesAreAllocated) {
         {"16384 x 16384 run-length at 24 bits", BmpFile(16384, 16384, 24, 2, {}, {}, std::string("\0\x01", 2))},
         {"run-length 4 at 8 bits", BmpFile(4, 2, 8, 2, {0, 0}, {}, std::string("\0\x01", 2))},
         {"run-length 8 at 4 bits", BmpFile(4, 2, 4, 1, {0, 0}, {}, std::string("\0\x01", 2))},
-        // Sound coding, but more texels than a device takes four times over.
+        // Sound coding, but sides beyond what the device takes.
         {"16384 x 8192 run-length at 8 bits", BmpFile(16384, 8192, 8, 1, {0, 0}, {}, std::string("\0\x01", 2))},
         {"16384 x 4097 at 1 bit", BmpFile(16384, 4097, 1, 0, {0, 0}, {}, std::string(16384 / 8 * 4097, '\0'))},
+        // 60 bytes that cost 2 s and 750 MB: a side beyond the device's own
+        // limit, which run-length coding can claim in a few bytes.
+        {"8192 x 8192 run-length at 8 bits", BmpFile(8192, 8192, 8, 1, {0}, {}, std::string("\0\x01", 2))},
+        {"4097 x 1 run-length at 8 bits", BmpFile(4097, 1, 8, 1, {0}, {}, std::string("\0\x01", 2))},
+        {"1 x 4097 run-length at 4 bits", BmpFile(1, 4097, 4, 2, {0}, {}, std::string("\0\x01", 2))},
+        {"4097 x 1 at 8 bits", BmpFile(4097, 1, 8, 0, {0}, {}, std::string(4100, '\0'))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ExpectRefused("broken.bmp", c.bytes);
+    }
+    // Up to the device's limit, run-length coding is taken.
+    for (const auto& [w, h] : {std::pair{4096, 1}, std::pair{1, 4096}}) {
+        Write("edge.bmp", BmpFile(w, h, 8, 1, {0x102030}, {}, std::string("\0\x01", 2)));
+        EXPECT_EQ(D3D_OK, LoadEx("edge.bmp", 0, 0, 1, D3DFMT_UNKNOWN)) << w << " x " << h;
     }
     Write("core.bmp", CoreBmp(2, 1, std::string("\x01\x02\x03\x04\x05\x06\0\0", 8)));
     ASSERT_EQ(D3D_OK, LoadEx("core.bmp", 0, 0, 1, D3DFMT_UNKNOWN));

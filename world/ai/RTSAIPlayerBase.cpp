@@ -121,6 +121,11 @@ void RTSAIPlayerBase::WriteToXMLFile(TiXmlNode* parent) {
     RTSPlayer::WriteToXMLFile(element);
 }
 
+void RTSAIPlayerBase::SavedFilePaths(const TiXmlNode* node, std::string* config, std::string* script) {
+    *config = ChildPath(node, "AI_cfg");
+    *script = ChildPath(node, "AI_script");
+}
+
 void RTSAIPlayerBase::ReadFromXMLFile(TiXmlNode* node) {
     if (!node || std::strcmp(node->Value(), "RTSAIPlayerBase") != 0) throw "This is not an RTSAIPlayerBase Node";
     Logger::OutputLine("RTSAIPlayerBase::ReadFromXMLFile : found a RTSAIPlayerBase");
@@ -128,8 +133,7 @@ void RTSAIPlayerBase::ReadFromXMLFile(TiXmlNode* node) {
     if (!start) throw "No RTSAIPlayerBase start_point found";
     start->QueryIntAttribute("X", &startX);
     start->QueryIntAttribute("Y", &startY);
-    cfgPath = ChildPath(node, "AI_cfg");
-    scriptPath = ChildPath(node, "AI_script");
+    SavedFilePaths(node, &cfgPath, &scriptPath);
     LoadFiles();
 
     // Whether the ids name units is known only once the objects are read,

@@ -46,6 +46,9 @@ public:
     // Appends an "RTSAIPlayerBase" element holding the "RTSPlayer" element.
     void WriteToXMLFile(TiXmlNode* parent) override;
     void ReadFromXMLFile(TiXmlNode* node) override;
+    // The configuration and script files a saved "RTSAIPlayerBase" element
+    // names; empty where it names none.
+    static void SavedFilePaths(const TiXmlNode* node, std::string* config, std::string* script);
     // Every 100 ms of game time: the goals, the rules, then the attackers
     // without a target, among them those a rule has just sent, which thus go
     // for the first player's nearest object whatever the rule named.

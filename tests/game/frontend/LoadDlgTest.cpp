@@ -28,11 +28,18 @@ std::string SavedGame(const char* mission, const char* status, const char* gameS
                        "mission_name=\"") +
            mission + "\" mission_status=\"" + status + "\" />" + gameState + "</Tessarandel_Saved_Game>";
 }
-std::string Running(const char* mission, const char* elapsed) {
+// A running mission on the data set's small map; levelPlayers goes into its
+// RTSGameLevel element.
+std::string Running(const char* mission, const char* elapsed, const char* map = "small",
+                    const std::string& levelPlayers = "") {
     return SavedGame(mission, "in-game",
-                     (std::string("<GameState><Map name=\"two\" key=\"1\" elapsed_time=\"") + elapsed +
-                      "\" /><Camera /></GameState>")
+                     (std::string("<GameState><Map name=\"") + map + "\" key=\"1\" elapsed_time=\"" + elapsed +
+                      "\" /><Camera /></GameState><RTSGameLevel>" + levelPlayers + "</RTSGameLevel>")
                          .c_str());
+}
+std::string ComputerSide(const char* config, const char* script) {
+    return std::string("<RTSAIPlayerBase><start_point X=\"1\" Y=\"1\" /><AI_cfg path=\"") + config +
+           "\" /><AI_script path=\"" + script + "\" /></RTSAIPlayerBase>";
 }
 
 TEST(SavedGameTextTest, GameTimeIsTruncatedToHundredthsAndNeverNegative) {
@@ -84,7 +91,7 @@ protected:
         fs::create_directories("save");
         folder.WriteFile(("save/" + name).c_str(), std::vector<unsigned char>(text.begin(), text.end()));
     }
-    ScopedGameFolder folder{false};
+    ScopedGameFolder folder;
 };
 
 TEST_F(SavedGameFolderTest, NoSaveFolderListsNothing) { EXPECT_TRUE(frontend::FindSavedGames().empty()); }
@@ -219,6 +226,51 @@ TEST_F(LoadDlgTest, ASaveDamagedOrGoneByTheTimeLoadIsPressedIsRefused) {
     ASSERT_EQ(dialog->list->children.size(), 1u) << "the list is read again";
     EXPECT_EQ(dialog->found[0].fileName, "00000001.sav");
     EXPECT_EQ(GameState::TheGameSession.savedGameFile, "");
+}
+
+// A running mission needs its map and its computer sides' files: a save
+// that names one that cannot be opened is listed but not loaded, so the
+// player stays in the dialog instead of the run ending.
+TEST_F(LoadDlgTest, ASaveWhoseMapOrComputerSideFilesCannotBeOpenedIsRefused) {
+    const std::string robot = ComputerSide("data\\ai\\robot_config.xml", "data\\ai\\robot_script.xml");
+    const struct {
+        const char* what;
+        std::string text;
+        const char* missing;  // the file the refusal names; null when it loads
+    } cases[] = {
+        {"map and sides there", Running("Outpost", "5", "small", robot + robot), nullptr},
+        {"no such map", Running("Outpost", "5", "nosuchmap", robot), "data\\maps\\nosuchmap.lev"},
+        {"a side's configuration gone",
+         Running("Outpost", "5", "small", robot + ComputerSide("data\\ai\\gone.xml", "data\\ai\\robot_script.xml")),
+         "data\\ai\\gone.xml"},
+        {"a side's script gone",
+         Running("Outpost", "5", "small", ComputerSide("data\\ai\\robot_config.xml", "data\\ai\\gone_script.xml")),
+         "data\\ai\\gone_script.xml"},
+        {"a side without its files", Running("Outpost", "5", "small", "<RTSAIPlayerBase />"), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameState::TheGameSession = GameSession();
+        Write("00000000.sav", c.text);
+        LoadDlg* dialog = Open();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(dialog->list->children.size(), 1u) << "listed like any other";
+        EXPECT_EQ(std::string(Row(dialog, 0)->label->GetText()), "Game-Time:");
+        ClickOn(Row(dialog, 0));
+        ClickOn(dialog->loadButton);
+        if (!c.missing) {
+            EXPECT_FALSE(Open(dialog));
+            EXPECT_EQ(GameState::TheGameSession.savedGameFile, "save\\00000000.sav");
+            continue;
+        }
+        const std::string line = *c.missing ? std::string("needs '") + c.missing + "', which cannot be opened"
+                                            : std::string("names no file for a computer side");
+        EXPECT_TRUE(log.Has("LoadDlg::OnLoad : ERROR 'save\\00000000.sav' " + line)) << line;
+        ASSERT_TRUE(Open(dialog));
+        EXPECT_EQ(menu->Status(), GameState::Running);
+        EXPECT_EQ(GameState::TheGameSession.savedGameFile, "");
+        ClickOn(dialog->cancelButton);
+    }
 }
 
 TEST_F(LoadDlgTest, WithoutSavesOnlyCancelDoesAnything) {

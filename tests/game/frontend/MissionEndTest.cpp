@@ -5,13 +5,18 @@
 #include "game/frontend/MissionOverDlg.h"
 #include "game/frontend/MissionStatistics.h"
 #include "game/frontend/MissionWonLostDlg.h"
+#include "game/hud/ControlPanelDlg.h"
+#include "game/hud/SelectedObjectDlg.h"
 #include "gui/GUIButton.h"
 #include "gui/GUIManager.h"
 #include "platform/testing.h"
 #include "tests/game/InGameFixture.h"
 #include "tests/support/PngFile.h"
 #include "world/RTSGameLevel.h"
+#include "world/RTSGameObjectManager.h"
+#include "world/RTSHumanPlayer.h"
 #include "world/RTSPlayer.h"
+#include "world/RTSUnit.h"
 
 #include <filesystem>
 
@@ -64,11 +69,18 @@ protected:
     }
     void Picture(const char* name) {
         RenderFrame();
-        std::vector<uint32_t> pixels;
-        UINT w = 0, h = 0;
-        ASSERT_TRUE(platform::testing::ReadBackBuffer(d3d->GetDevice(0), &pixels, &w, &h));
-        EXPECT_TRUE(testsupport::SavePng(testsupport::ScreenshotPath(name), pixels, w, h));
+        width = height = 0;
+        ASSERT_TRUE(platform::testing::ReadBackBuffer(d3d->GetDevice(0), &pixels, &width, &height));
+        EXPECT_TRUE(testsupport::SavePng(testsupport::ScreenshotPath(name), pixels, width, height));
     }
+    // The colour of the last picture at a GUI point (y up), 0xRRGGBB.
+    uint32_t PixelAt(float x, float y) {
+        const UINT px = std::min(UINT(x * float(width)), width - 1);
+        const UINT py = std::min(UINT((1.0f - y) * float(height)), height - 1);
+        return pixels[size_t(py) * width + px] & 0xFFFFFFu;
+    }
+    std::vector<uint32_t> pixels;
+    UINT width = 0, height = 0;
 };
 
 TEST_F(MissionEndTest, AWonMissionShowsTheGreenBoxThenTheTableAndSaveKeepsTheOutcome) {
@@ -130,6 +142,54 @@ TEST_F(MissionEndTest, ALostMissionShowsRedAndOkLeavesWithoutASave) {
     MissionWonLostDlg lost(state->GUI, false, state);
     EXPECT_EQ(std::string(lost.GetText()), "Mission failed");
     EXPECT_EQ(lost.backgroundColour, 0xb4b40000u);
+}
+
+// The mission-over dialog is the top window: with a unit selected when the
+// mission ends, every part of the control panel that lies under the dialog,
+// the unit page's buttons among them, is dimmed by the dialog's grey. The
+// panel reaches down to 0.01 and the dialog only to 0.05, so the lower part
+// of the move button stays clear of it.
+TEST_F(MissionEndTest, TheMissionOverDialogIsDrawnOverTheControlPanel) {
+    GameStateInGame* state = Load("data\\campaign\\mission_1.sav");
+    ASSERT_NE(state, nullptr);
+    RTSUnit* unit = nullptr;
+    for (unsigned int id : state->humanPlayer->owned_objects)
+        if (!unit) unit = state->level->objectManager->GetUnit(id);
+    ASSERT_NE(unit, nullptr);
+    state->controlPanel->selection.Set(unit);
+    const GUIButton* move = state->controlPanel->unitPage->moveButton;
+    Picture("mission-with-a-unit-selected");
+    ASSERT_TRUE(move->visible);
+    const std::vector<uint32_t> before = pixels;
+
+    state->MissionWon(true);
+    const MissionOverDlg* over = Top<MissionOverDlg>(state);
+    ASSERT_NE(over, nullptr);
+    Picture("mission-over-with-a-unit-selected");
+    // The panel's columns within the dialog, two pixels in from its edges;
+    // the dialog holds nothing there but its own grey, three quarters opaque.
+    const GUIWindow* panel = state->controlPanel;
+    const int left = int(panel->screenX * float(width)) + 2;
+    const int right = int((over->screenX + over->screenWidth) * float(width)) - 2;
+    const int top = int((1.0f - over->screenY - over->screenHeight) * float(height)) + 2;
+    const int bottom = int((1.0f - over->screenY) * float(height)) - 2;
+    const int moveTop = int((1.0f - move->screenY - move->screenHeight) * float(height));
+    ASSERT_LT(moveTop, bottom) << "the move button reaches into the dialog";
+    int checked = 0, clear = 0;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) {
+            const uint32_t was = before[size_t(y) * width + size_t(x)], now = pixels[size_t(y) * width + size_t(x)];
+            bool dimmed = true;
+            for (int shift : {16, 8, 0}) {
+                const int below = int((was >> shift) & 0xFF);
+                const int expected = (0x82 * 0xBE + below * (0xFF - 0xBE)) / 0xFF;
+                dimmed &= std::abs(int((now >> shift) & 0xFF) - expected) <= 4;
+            }
+            ++checked;
+            clear += !dimmed;
+        }
+    EXPECT_GT(checked, 1000);
+    EXPECT_EQ(clear, 0) << "pixels of the panel drawn over the dialog";
 }
 
 }  // namespace
