@@ -5,8 +5,9 @@
 // side that walk their paths across the map toward each other, meet and
 // fight to the death. Each gives the 0.02 s step (objects, effects and shots
 // in flight) and the low-frequency step (path following, target searches,
-// aiming, firing, the players' Think); the armies also the process's peak
-// memory.
+// aiming, firing, the players' Think); the armies also the median, 99th
+// percentile and worst of each kind of step, what a player feels as a
+// stutter, and the process's peak memory.
 #include "particles/cParticleEngine.h"
 #include "tests/support/HeadlessMatch.h"
 #include "world/RTSGameLevel.h"
@@ -21,7 +22,9 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -350,6 +353,22 @@ void ResetPeakMemory() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+// The share q of the durations (seconds) that are at most the result, by
+// nearest rank: q = 0.5 the median, 1 the worst. Sorts the durations.
+double Quantile(std::vector<double>& seconds, double q) {
+    if (seconds.empty()) return 0;
+    std::sort(seconds.begin(), seconds.end());
+    const auto rank = static_cast<size_t>(std::ceil(q * static_cast<double>(seconds.size())));
+    return seconds[std::clamp<size_t>(rank, 1, seconds.size()) - 1];
+}
+
+// The median, 99th percentile and worst of the durations, in microseconds.
+void ReportTicks(benchmark::State& state, const std::string& name, std::vector<double>& seconds) {
+    state.counters[name + "_p50_us"] = 1e6 * Quantile(seconds, 0.5);
+    state.counters[name + "_p99_us"] = 1e6 * Quantile(seconds, 0.99);
+    state.counters[name + "_max_us"] = 1e6 * Quantile(seconds, 1.0);
+}
+
 // range(0): units a side. The fixed steps are timed one by one: the 0.02 s
 // step of the four between two slow ones, and the slow one with its own step.
 void Armies(benchmark::State& state) {
@@ -366,6 +385,10 @@ void Armies(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     double stepSeconds = 0, slowSeconds = 0, walking = 0, engaged = 0, objects = 0;
     int steps = 0, slowSteps = 0;
+    // Every step's duration, for the worst ticks.
+    std::vector<double> stepTicks, slowTicks;
+    stepTicks.reserve(kArmySteps);
+    slowTicks.reserve(kArmySteps / 4);
     Load load;
     for (auto _ : state) {
         for (int step = 0; step < kArmySteps; ++step) {
@@ -375,9 +398,11 @@ void Armies(benchmark::State& state) {
             if (slow) {
                 slowSeconds += seconds;
                 ++slowSteps;
+                slowTicks.push_back(seconds);
             } else {
                 stepSeconds += seconds;
                 ++steps;
+                stepTicks.push_back(seconds);
             }
             objects += level->objectManager->GetNumObjects();
             if (step % 100 == 0) {
@@ -402,6 +427,8 @@ void Armies(benchmark::State& state) {
     state.counters["step_us"] = 1e6 * stepSeconds / steps;
     state.counters["slow_step_us"] = 1e6 * slowSeconds / slowSteps;
     state.counters["mean_step_us"] = 1e6 * (stepSeconds + slowSeconds) / (steps + slowSteps);
+    ReportTicks(state, "step", stepTicks);
+    ReportTicks(state, "slow", slowTicks);
     // Against the objects the world held on average, as the fight thins them.
     state.counters["ns_per_object_step"] = 1e9 * (stepSeconds + slowSeconds) / (steps + slowSteps) / meanObjects;
     state.counters["peak_MiB"] = PeakMemoryMiB();
