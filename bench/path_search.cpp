@@ -3,11 +3,15 @@
 // hundred buildings' worth of taken rectangles: short, long and unreachable
 // ways, and many units to one goal or to goals of their own.
 //
-// Boost is set up as its documentation intends for repeated queries on one
-// graph: astar_search_no_init on an implicit eight-neighbour graph (costs 1
+// Boost is set up for repeated queries on one graph: the body of
+// astar_search_no_init written out (breadth_first_visit with its A* visitor
+// over a 4-ary indirect heap) on an implicit eight-neighbour graph (costs 1
 // straight and 1.4 diagonal carried by the edge, no corner cutting, the
-// game's estimate), its colour, distance, cost and predecessor maps made once
-// and reset after each query only where the query touched them. Both sides
+// game's estimate). Its colour, distance, cost and predecessor maps and the
+// heap's index of every vertex are made once; the maps are reset after each
+// query only where the query touched them, and the index needs no reset (a
+// vertex's entry is read only while the vertex is in the heap). So a query
+// allocates nothing but its heap, as the game's search allocates nothing. Both sides
 // ask the walkability that the level keeps per tile (water found at load,
 // the occupancy count), Boost from one mask of it, neither asks per search.
 //
@@ -24,6 +28,8 @@
 
 #include <benchmark/benchmark.h>
 #include <boost/graph/astar_search.hpp>
+#include <boost/graph/breadth_first_search.hpp>
+#include <boost/graph/detail/d_ary_heap.hpp>
 #include <boost/graph/graph_traits.hpp>
 #include <boost/iterator/counting_iterator.hpp>
 #include <boost/property_map/function_property_map.hpp>
@@ -185,7 +191,7 @@ class BoostSearch {
 public:
     explicit BoostSearch(const tiles::Graph& g)
         : g(g), predecessor(num_vertices(g)), cost(num_vertices(g), kInfinity), distance(num_vertices(g), kInfinity),
-          color(num_vertices(g), boost::white_color) {
+          color(num_vertices(g), boost::white_color), indexInHeap(num_vertices(g), 0) {
         for (std::size_t v = 0; v < predecessor.size(); ++v) predecessor[v] = v;
         touched.reserve(num_vertices(g));
     }
@@ -199,12 +205,16 @@ public:
         auto weight = boost::make_function_property_map<tiles::Edge, float>([](const tiles::Edge& e) { return e.weight; });
         distance[start] = 0.0f;
         cost[start] = h(start);
+        using Queue = boost::d_ary_heap_indirect<std::size_t, 4, std::size_t*, float*, std::less<float>>;
+        using Visitor = boost::detail::astar_bfs_visitor<decltype(h), GoalVisitor, Queue, std::size_t*, float*, float*,
+                                                         decltype(weight), boost::default_color_type*,
+                                                         std::plus<float>, std::less<float>>;
+        Queue queue(cost.data(), indexInHeap.data(), std::less<float>());
+        Visitor visitor(h, GoalVisitor(goal, expanded, &touched), queue, predecessor.data(), cost.data(),
+                        distance.data(), weight, color.data(), std::plus<float>(), std::less<float>(), 0.0f);
         bool found = false;
         try {
-            boost::astar_search_no_init(g, start, h, GoalVisitor(goal, expanded, &touched), predecessor.data(),
-                                        cost.data(), distance.data(), weight, color.data(),
-                                        boost::typed_identity_property_map<std::size_t>(), std::less<float>(),
-                                        std::plus<float>(), kInfinity, 0.0f);
+            boost::breadth_first_visit(g, start, queue, visitor, color.data());
         } catch (const FoundGoal&) {
             found = true;
         }
@@ -225,6 +235,8 @@ private:
     std::vector<std::size_t> predecessor;
     std::vector<float> cost, distance;
     std::vector<boost::default_color_type> color;
+    // Where each vertex stands in the heap, kept from query to query.
+    std::vector<std::size_t> indexInHeap;
     std::vector<std::size_t> touched;
 };
 
