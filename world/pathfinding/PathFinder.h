@@ -237,4 +237,8 @@ private:
     // Per tile: the search that asked whether a squadron may cross it, and the answer.
     std::vector<unsigned int> crossStamp;
     std::vector<unsigned char> crossable;
+    // The walk from the goal's side that runs beside each search: per tile,
+    // the search whose walk reached it, and the tiles reached in order.
+    std::vector<unsigned int> reachStamp;
+    std::vector<unsigned int> reachQueue;
 };
