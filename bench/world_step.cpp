@@ -9,6 +9,7 @@
 // percentile and worst of each kind of step, what a player feels as a
 // stutter, and the process's peak memory.
 #include "particles/cParticleEngine.h"
+#include "tests/support/Armies.h"
 #include "tests/support/HeadlessMatch.h"
 #include "world/RTSGameLevel.h"
 #include "world/RTSGameObject.h"
@@ -52,28 +53,8 @@ std::filesystem::path DataSetRoot() {
     return exe.parent_path().parent_path() / "dataset";
 }
 
-// The level's first two players: the human player (west) and the computer
-// opponent (east).
-RTSPlayer* Owner(RTSGameLevel& level, int side) { return level.players[static_cast<size_t>(side)]; }
-
-// One object of a one-tile type on tile (x, y) facing the heading, owned as
-// a saved game's player owns its objects: by id, without the notice of
-// production, so the opponent does not take the armies for its own idle
-// units and send them elsewhere.
-RTSGameObject* Place(RTSGameLevel& level, int type, int x, int y, int side, float heading) {
-    RTSGameObject* object = level.objectManager->CreateInstance(type);
-    if (!object) return nullptr;
-    const auto tx = static_cast<unsigned short>(x), ty = static_cast<unsigned short>(y);
-    object->SetArea(tx, static_cast<unsigned short>(tx + 1), ty, static_cast<unsigned short>(ty + 1));
-    object->SetPos(x + 0.5f, y + 0.5f, 0.0f);
-    RTSPlayer* owner = Owner(level, side);
-    object->SetPlayer(owner);
-    object->direction = object->weapon_direction = object->desired_weapon_direction = heading;
-    object->ready = true;
-    level.AddObject(object);
-    owner->owned_objects.insert(object->id);
-    return object;
-}
+using armies::Owner;
+using armies::Place;
 
 void Discard(RTSGameLevel& level, RTSGameObject* object) {
     Owner(level, object->player)->owned_objects.erase(object->id);
@@ -264,67 +245,9 @@ BENCHMARK(LowFrequencyStep)->Unit(benchmark::kMicrosecond);
 
 // ----- Two armies on the march ----------------------------------------------------
 
-// Side 0 gathers in the west band, side 1 in the east one; each unit walks
-// to where its opposite number started, two tiles apart in rows and columns.
-constexpr int kWestFrom = 40, kWestTo = 100, kEastFrom = 156, kEastTo = 216;
 // Steps timed per run, 80 s of play: the march, the meeting of the fronts
 // after about 15 s, and the fight, in which units die.
 constexpr int kArmySteps = 4000;
-
-// The armed one-tile unit types of the player's side.
-std::vector<int> ArmedUnitTypes(RTSGameLevel& level, const RTSPlayer& player) {
-    RTSGameObjectManager& manager = *level.objectManager;
-    std::vector<int> types;
-    for (int t = 0; t < manager.GetNumTypes(); ++t) {
-        TypeInfo* info = manager.GetInfo(t);
-        if (info->side != player.side || info->weapon.fire_type.empty() || info->dimensions.x != 1 ||
-            info->dimensions.y != 1)
-            continue;
-        RTSGameObject* probe = manager.CreateInstance(t);
-        if (dynamic_cast<RTSUnit*>(probe) && info->speed > 0) types.push_back(t);
-        manager.DeleteInstance(probe);
-    }
-    return types;
-}
-
-std::unique_ptr<HeadlessMatch> MakeArmies(int perSide, std::string* error) {
-    std::unique_ptr<HeadlessMatch> match = LoadMatch(error);
-    if (!match) return nullptr;
-    RTSGameLevel* level = match->Level();
-    const int n = static_cast<int>(level->mapSize);
-    std::vector<RTSUnit*> sides[2];
-    for (int side = 0; side < 2; ++side) {
-        const std::vector<int> types = ArmedUnitTypes(*level, *Owner(*level, side));
-        if (types.empty()) {
-            *error = "no armed one-tile unit types of side " + std::to_string(Owner(*level, side)->side);
-            return nullptr;
-        }
-        const int from = side == 0 ? kWestFrom : kEastFrom, to = side == 0 ? kWestTo : kEastTo;
-        for (int y = 4; y < n - 4 && static_cast<int>(sides[side].size()) < perSide; y += 2)
-            for (int x = from; x < to && static_cast<int>(sides[side].size()) < perSide; x += 2) {
-                const auto tx = static_cast<unsigned short>(x), ty = static_cast<unsigned short>(y);
-                if (level->GetTileStatus(tx, ty) || !level->IsDryArea(tx, tx + 1, ty, ty + 1, nullptr)) continue;
-                const int type = types[sides[side].size() % types.size()];
-                auto* unit = dynamic_cast<RTSUnit*>(Place(*level, type, x, y, side, side == 0 ? 0.0f : 180.0f));
-                if (unit) sides[side].push_back(unit);
-            }
-        if (static_cast<int>(sides[side].size()) < perSide) {
-            *error = "the map had room for " + std::to_string(sides[side].size()) + " units a side only";
-            return nullptr;
-        }
-    }
-    // Everyone marches on the tile the opposite number started on.
-    for (int side = 0; side < 2; ++side)
-        for (size_t i = 0; i < sides[side].size(); ++i) {
-            RTSUnit* unit = sides[side][i];
-            const RTSUnit* opposite = sides[1 - side][i];
-            const auto gx = static_cast<unsigned short>(opposite->Area.X1), gy = static_cast<unsigned short>(opposite->Area.Y1);
-            if (!level->pathFinder.GeneratePath(unit, gx, gy)) continue;
-            level->pathFinder.Activate(unit);
-            unit->SetMode(RTSUnit::ATTACK_MOVE);
-        }
-    return match;
-}
 
 // Walking units: those with an active path cursor.
 int Walking(RTSGameLevel& level) {
@@ -374,7 +297,7 @@ void ReportTicks(benchmark::State& state, const std::string& name, std::vector<d
 void Armies(benchmark::State& state) {
     ResetPeakMemory();
     std::string error;
-    std::unique_ptr<HeadlessMatch> match = MakeArmies(static_cast<int>(state.range(0)), &error);
+    std::unique_ptr<HeadlessMatch> match = armies::March(LoadMatch(&error), static_cast<int>(state.range(0)), &error);
     if (!match) {
         state.SkipWithError(error.c_str());
         return;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -155,6 +156,12 @@ public:
     // tiles may be crossed. False, with an empty stretch, when there is none.
     bool CalculatePath(unsigned short sx, unsigned short sy, unsigned short gx, unsigned short gy,
                        RTSSquadron* squadron, bool startFirst);
+    // A search put in the place of the game's own, which leaves its way in
+    // stretch as the game's does: tests play a game with a plain search to
+    // hold the game's against it. Empty in the game.
+    std::function<bool(unsigned short sx, unsigned short sy, unsigned short gx, unsigned short gy,
+                       RTSSquadron* squadron, bool startFirst)>
+        searchInstead;
     // Dry, and free or (with a squadron) held by a member or a moving unit.
     bool IsValidPathTile(unsigned short x, unsigned short y, RTSSquadron* squadron);
 

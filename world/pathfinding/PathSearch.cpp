@@ -221,6 +221,7 @@ bool PathFinder::CalculatePath(unsigned short sx, unsigned short sy, unsigned sh
     open.Clear();
     involved.clear();
     stretch.clear();
+    if (searchInstead) return searchInstead(sx, sy, gx, gy, squadron, startFirst);
 
     // No map, or a start off it (a position or path point read from a file).
     if (!nodes || !level || sx >= nodesSize || sy >= nodesSize) return false;
