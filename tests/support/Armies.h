@@ -10,6 +10,7 @@
 #pragma once
 
 #include "tests/support/HeadlessMatch.h"
+#include "tests/support/XmlDamage.h"
 #include "world/RTSGameLevel.h"
 #include "world/RTSGameObject.h"
 #include "world/RTSGameObjectManager.h"
@@ -18,6 +19,9 @@
 #include "world/TypeInfo.h"
 #include "world/pathfinding/PathFinder.h"
 
+#include <tinyxml.h>
+
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,6 +107,46 @@ inline std::unique_ptr<headless::HeadlessMatch> March(std::unique_ptr<headless::
             unit->SetMode(RTSUnit::ATTACK_MOVE);
         }
     return match;
+}
+
+// The object and path ids as they were when made; Reset numbers the next
+// objects and paths from there again, so that a battle played twice is
+// numbered alike. Destroyed, it leaves the counters as it found them.
+class FreshIds {
+public:
+    FreshIds() : objects(RTSGameObject::NextObjectID), paths(IPathData::NextID) {}
+    ~FreshIds() { Reset(); }
+    void Reset() const {
+        RTSGameObject::NextObjectID = objects;
+        IPathData::NextID = paths;
+    }
+
+private:
+    unsigned int objects;
+    int paths;
+};
+
+// The match played for the steps as the game plays them, with the function
+// (when given) called before each step, and then the level's element of a
+// saved game, as text.
+inline std::string PlayAndSave(headless::HeadlessMatch& match, int steps,
+                               const std::function<void(int step)>& beforeStep = {}) {
+    for (int step = 0; step < steps; ++step) {
+        if (beforeStep) beforeStep(step);
+        match.StepAsPlayed();
+    }
+    TiXmlDocument saved;
+    match.Level()->WriteToXMLFile(&saved);
+    return xmldamage::Print(saved);
+}
+
+// Where two saved texts first differ, with some text on both sides of it.
+inline std::string FirstDifference(const std::string& a, const std::string& b) {
+    size_t first = 0;
+    while (first < a.size() && first < b.size() && a[first] == b[first]) ++first;
+    const size_t from = first > 200 ? first - 200 : 0;
+    return "from byte " + std::to_string(first) + ": \"" + a.substr(from, 400) + "\" against \"" +
+           b.substr(from, 400) + "\"";
 }
 
 }  // namespace armies
