@@ -245,7 +245,13 @@ private:
     std::vector<unsigned int> crossStamp;
     std::vector<unsigned char> crossable;
     // The walk from the goal's side that runs beside each search: per tile,
-    // the search whose walk reached it, and the tiles reached in order.
+    // the search whose walk reached it, the tiles reached in order, and the
+    // next of them to take.
     std::vector<unsigned int> reachStamp;
     std::vector<unsigned int> reachQueue;
+    size_t reachNext = 0;
+    enum class GoalSide { Walking, Met, RunOut };
+    // One tile of the walk. Out of line, so that the search's own loop keeps
+    // its values in registers.
+    GoalSide StepGoalSide(unsigned int stamp, const unsigned short* occupied, bool ask, RTSSquadron* squadron);
 };

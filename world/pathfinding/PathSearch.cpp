@@ -15,10 +15,10 @@ namespace {
 
 constexpr float kStraightCost = 1.0f;
 constexpr float kDiagonalCost = 1.4f;
-// The walk from the goal's side takes one tile per this many expansions (a
-// power of two): a way found costs little more, and a goal that cannot be
-// reached still costs a small multiple of its own side's region.
-constexpr unsigned int kExpansionsPerGoalStep = 4;
+// The walk from the goal's side takes one tile per this many expansions: a
+// way found costs little more, and a goal that cannot be reached still
+// costs a small multiple of its own side's region.
+constexpr unsigned int kExpansionsPerGoalStep = 8;
 
 // Whether a squadron may cross the unit standing on a tile.
 bool SquadronMayCross(RTSSquadron* squadron, RTSGameObject* object) {
@@ -214,6 +214,30 @@ bool PathFinder::ChooseGoal(unsigned short& gx, unsigned short& gy) {
     return false;
 }
 
+[[gnu::noinline]] PathFinder::GoalSide PathFinder::StepGoalSide(unsigned int stamp, const unsigned short* occupied,
+                                                                bool ask, RTSSquadron* squadron) {
+    if (reachNext == reachQueue.size()) return GoalSide::RunOut;
+    const unsigned int t = reachQueue[reachNext++];
+    const PathSearchNode& at = nodes[t];
+    // Reached by the search: every step out of the start is reached by its
+    // first expansion, so every way to the goal is found this way.
+    if (at.search == stamp) return GoalSide::Met;
+    const ptrdiff_t size = nodesSize, pitch = size + 2;
+    const ptrdiff_t d = (static_cast<ptrdiff_t>(at.y) + 1) * pitch + at.x + 1;
+    const auto reach = [&](ptrdiff_t onDry, ptrdiff_t onMap) __attribute__((always_inline)) {
+        const auto m = static_cast<unsigned int>(t + onMap);
+        if (!dry[static_cast<size_t>(d + onDry)] || reachStamp[m] == stamp) return;
+        if (occupied[m] != 0 && !(ask && Crossable(m, squadron))) return;
+        reachStamp[m] = stamp;
+        reachQueue.push_back(m);
+    };
+    reach(-pitch, -size);
+    reach(-1, -1);
+    reach(1, 1);
+    reach(pitch, size);
+    return GoalSide::Walking;
+}
+
 bool PathFinder::CalculatePath(unsigned short sx, unsigned short sy, unsigned short gx, unsigned short gy,
                                RTSSquadron* squadron, bool startFirst) {
     const DWORD started = GetTickCount();
@@ -326,59 +350,43 @@ bool PathFinder::CalculatePath(unsigned short sx, unsigned short sy, unsigned sh
     const bool goalIsStart = gx == sx && gy == sy;
     if (!goalIsStart && !walkable(dryOf(goalTile), goalTile)) return false;
     bool goalSideWalks = !goalIsStart;
-    unsigned int expansions = 0;
-    size_t reachNext = 0;
+    reachNext = 0;
     reachQueue.clear();
     if (goalSideWalks) {
         reachStamp[static_cast<size_t>(goalTile)] = stamp;
         reachQueue.push_back(static_cast<unsigned int>(goalTile));
     }
-    // False when the goal's side has run out.
-    const auto walkGoalSide = [&]() {
-        if (reachNext == reachQueue.size()) return false;
-        const unsigned int t = reachQueue[reachNext++];
-        const PathSearchNode& at = nodes[t];
-        // Reached by the search: every step out of the start is reached by
-        // its first expansion, so every way to the goal is found this way.
-        if (at.search == stamp) {
-            goalSideWalks = false;
-            return true;
-        }
-        const ptrdiff_t d = (static_cast<ptrdiff_t>(at.y) + 1) * pitch + at.x + 1;
-        const auto reach = [&](ptrdiff_t onDry, ptrdiff_t onMap) __attribute__((always_inline)) {
-            const auto m = static_cast<unsigned int>(t + onMap);
-            if (!walkable(d + onDry, m) || reachStamp[m] == stamp) return;
-            reachStamp[m] = stamp;
-            reachQueue.push_back(m);
-        };
-        reach(-pitch, -size);
-        reach(-1, -1);
-        reach(1, 1);
-        reach(pitch, size);
-        return true;
-    };
 
     PathSearchNode* goal = nullptr;
+    // A few expansions, then a step of the walk: the walk is called between
+    // runs of the search's loop, whose values then stay in registers.
     while (!open.Empty()) {
-        PathSearchNode* n = open.PopFront();
-        n->closed = true;
-        if (n->x == gx && n->y == gy) {
-            goal = n;
-            break;
+        for (unsigned int k = 0; k < kExpansionsPerGoalStep && !open.Empty(); ++k) {
+            PathSearchNode* n = open.PopFront();
+            n->closed = true;
+            if (n->x == gx && n->y == gy) {
+                goal = n;
+                break;
+            }
+            const ptrdiff_t i = n - nodes;
+            const Steps s = steps(i, n->x, n->y);
+            // Rows from north to south, columns from west to east.
+            const float fromG = n->g;
+            if (s.northWest) visit(n, fromG, &nodes[i - size - 1], kDiagonalCost);
+            if (s.north) visit(n, fromG, &nodes[i - size], kStraightCost);
+            if (s.northEast) visit(n, fromG, &nodes[i - size + 1], kDiagonalCost);
+            if (s.west) visit(n, fromG, &nodes[i - 1], kStraightCost);
+            if (s.east) visit(n, fromG, &nodes[i + 1], kStraightCost);
+            if (s.southWest) visit(n, fromG, &nodes[i + size - 1], kDiagonalCost);
+            if (s.south) visit(n, fromG, &nodes[i + size], kStraightCost);
+            if (s.southEast) visit(n, fromG, &nodes[i + size + 1], kDiagonalCost);
         }
-        const ptrdiff_t i = n - nodes;
-        const Steps s = steps(i, n->x, n->y);
-        // Rows from north to south, columns from west to east.
-        const float fromG = n->g;
-        if (s.northWest) visit(n, fromG, &nodes[i - size - 1], kDiagonalCost);
-        if (s.north) visit(n, fromG, &nodes[i - size], kStraightCost);
-        if (s.northEast) visit(n, fromG, &nodes[i - size + 1], kDiagonalCost);
-        if (s.west) visit(n, fromG, &nodes[i - 1], kStraightCost);
-        if (s.east) visit(n, fromG, &nodes[i + 1], kStraightCost);
-        if (s.southWest) visit(n, fromG, &nodes[i + size - 1], kDiagonalCost);
-        if (s.south) visit(n, fromG, &nodes[i + size], kStraightCost);
-        if (s.southEast) visit(n, fromG, &nodes[i + size + 1], kDiagonalCost);
-        if (goalSideWalks && (++expansions & (kExpansionsPerGoalStep - 1)) == 0 && !walkGoalSide()) return false;
+        if (goal) break;
+        if (goalSideWalks) {
+            const GoalSide side = StepGoalSide(stamp, occupied, ask, squadron);
+            if (side == GoalSide::RunOut) return false;
+            goalSideWalks = side == GoalSide::Walking;
+        }
     }
     if (!goal) return false;
 
