@@ -1,7 +1,8 @@
 // The path search next to Boost.Graph's A*, on the generated 256 x 256 map
 // and on a 512 x 512 one made from the same generator, each with a few
-// hundred buildings' worth of taken rectangles: short, long and unreachable
-// ways, and many units to one goal or to goals of their own.
+// hundred buildings' worth of taken rectangles and a few pens: short, long
+// and unreachable ways (a goal on water), many units to one goal or to goals
+// of their own, and goals fenced in by a ring of taken tiles.
 //
 // Boost is set up for repeated queries on one graph: the body of
 // astar_search_no_init written out (breadth_first_visit with its A* visitor
@@ -244,8 +245,8 @@ struct Query {
     int sx, sy, gx, gy;
 };
 
-constexpr int kKinds = 5;
-const char* const kKindNames[kKinds] = {"short", "long", "unreachable", "many_to_one", "many_to_many"};
+constexpr int kKinds = 6;
+const char* const kKindNames[kKinds] = {"short", "long", "unreachable", "many_to_one", "many_to_many", "fenced"};
 
 // The data set of the build tree this benchmark was built in (<build>/bench/..).
 std::filesystem::path DataSetRoot() {
@@ -286,6 +287,23 @@ public:
             for (int j = y; j < y + h; ++j)
                 for (int i = x; i < x + w; ++i) level->occupancy[static_cast<size_t>(j) * n + i] += 1;
         }
+        // Pens: a ring of taken tiles round a yard of 3 x 3 on dry ground,
+        // as a press of units hems in a target.
+        while (pens.size() < 10) {
+            const int x = below(n - 5), y = below(n - 5);
+            bool dry = true;
+            for (int j = y; j < y + 5; ++j)
+                for (int i = x; i < x + 5; ++i)
+                    dry = dry && !level->IsWaterTile(static_cast<unsigned short>(i), static_cast<unsigned short>(j));
+            if (!dry) continue;
+            for (int j = y; j < y + 5; ++j)
+                for (int i = x; i < x + 5; ++i) {
+                    uint16_t& count = level->occupancy[static_cast<size_t>(j) * n + i];
+                    if (i == x || i == x + 4 || j == y || j == y + 4) count += 1;
+                    else count = 0;
+                }
+            pens.emplace_back(x + 2, y + 2);
+        }
 
         g.n = n;
         g.pitch = n + 2;
@@ -312,6 +330,8 @@ public:
 
     std::vector<Query> queries[kKinds];
     std::unique_ptr<RTSGameLevel> level;
+    // The middles of the pens' yards.
+    std::vector<std::pair<int, int>> pens;
     tiles::Graph g;
     std::unique_ptr<BoostSearch> boostSearch;
 
@@ -380,6 +400,9 @@ private:
             queries[3].push_back(query(anyLand(), rally));
             queries[4].push_back(query(anyLand(), anyLand()));
         }
+        // Fenced: from the land into a pen, which fails, as a pursuit of a
+        // target hemmed in does, on a goal's side of nine tiles.
+        for (const auto& pen : pens) queries[5].push_back(query(anyLand(), pen));
     }
 
     // Both sides find a way for the same queries, and the game's way is the reference's.
