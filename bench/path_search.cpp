@@ -287,24 +287,6 @@ public:
             for (int j = y; j < y + h; ++j)
                 for (int i = x; i < x + w; ++i) level->occupancy[static_cast<size_t>(j) * n + i] += 1;
         }
-        // Pens: a ring of taken tiles round a yard of 3 x 3 on dry ground,
-        // as a press of units hems in a target.
-        while (pens.size() < 10) {
-            const int x = below(n - 5), y = below(n - 5);
-            bool dry = true;
-            for (int j = y; j < y + 5; ++j)
-                for (int i = x; i < x + 5; ++i)
-                    dry = dry && !level->IsWaterTile(static_cast<unsigned short>(i), static_cast<unsigned short>(j));
-            if (!dry) continue;
-            for (int j = y; j < y + 5; ++j)
-                for (int i = x; i < x + 5; ++i) {
-                    uint16_t& count = level->occupancy[static_cast<size_t>(j) * n + i];
-                    if (i == x || i == x + 4 || j == y || j == y + 4) count += 1;
-                    else count = 0;
-                }
-            pens.emplace_back(x + 2, y + 2);
-        }
-
         g.n = n;
         g.pitch = n + 2;
         g.open.assign(static_cast<size_t>(g.pitch) * g.pitch, 0);
@@ -325,6 +307,7 @@ public:
         }
         boostSearch = std::make_unique<BoostSearch>(g);
         MakeQueries(random);
+        AddPens();
         return Check();
     }
 
@@ -400,9 +383,35 @@ private:
             queries[3].push_back(query(anyLand(), rally));
             queries[4].push_back(query(anyLand(), anyLand()));
         }
-        // Fenced: from the land into a pen, which fails, as a pursuit of a
-        // target hemmed in does, on a goal's side of nine tiles.
-        for (const auto& pen : pens) queries[5].push_back(query(anyLand(), pen));
+    }
+
+    // Pens: a ring of taken tiles round a yard of 3 x 3 on dry ground, as a
+    // press of units hems in a target, put up after the other queries were
+    // drawn, so that those stay what they were. Fenced queries go from the
+    // starts of the many-to-many ones into the yards; each fails, as a
+    // pursuit of a hemmed-in target does, on a goal's side of nine tiles.
+    void AddPens() {
+        const int n = g.n;
+        std::mt19937 random(7);
+        const auto below = [&random](int k) { return static_cast<int>(random() % static_cast<unsigned int>(k)); };
+        const auto at = [this](int i, int j) -> uint16_t& { return level->occupancy[static_cast<size_t>(j) * g.n + i]; };
+        while (pens.size() < 10 && queries[4].size() >= 10) {
+            const int x = below(n - 5), y = below(n - 5);
+            bool dry = true;
+            for (int j = y; j < y + 5; ++j)
+                for (int i = x; i < x + 5; ++i)
+                    dry = dry && !level->IsWaterTile(static_cast<unsigned short>(i), static_cast<unsigned short>(j));
+            if (!dry) continue;
+            for (int j = y; j < y + 5; ++j)
+                for (int i = x; i < x + 5; ++i) {
+                    const bool ring = i == x || i == x + 4 || j == y || j == y + 4;
+                    at(i, j) = ring ? static_cast<uint16_t>(at(i, j) + 1) : 0;
+                    g.open[g.Vertex(i, j)] = !ring;
+                }
+            const Query& from = queries[4][pens.size()];
+            queries[5].push_back(Query{from.sx, from.sy, x + 2, y + 2});
+            pens.emplace_back(x + 2, y + 2);
+        }
     }
 
     // Both sides find a way for the same queries, and the game's way is the reference's.
