@@ -1,13 +1,18 @@
 // The path search next to Boost.Graph's A*, on the generated 256 x 256 map
 // and on a 512 x 512 one made from the same generator, each with a few
-// hundred buildings' worth of taken rectangles: short, long and unreachable
-// ways, and many units to one goal or to goals of their own.
+// hundred buildings' worth of taken rectangles and a few pens: short, long
+// and unreachable ways (a goal on water), many units to one goal or to goals
+// of their own, and goals fenced in by a ring of taken tiles.
 //
-// Boost is set up as its documentation intends for repeated queries on one
-// graph: astar_search_no_init on an implicit eight-neighbour graph (costs 1
+// Boost is set up for repeated queries on one graph: the body of
+// astar_search_no_init written out (breadth_first_visit with its A* visitor
+// over a 4-ary indirect heap) on an implicit eight-neighbour graph (costs 1
 // straight and 1.4 diagonal carried by the edge, no corner cutting, the
-// game's estimate), its colour, distance, cost and predecessor maps made once
-// and reset after each query only where the query touched them. Both sides
+// game's estimate). Its colour, distance, cost and predecessor maps and the
+// heap's index of every vertex are made once; the maps are reset after each
+// query only where the query touched them, and the index needs no reset (a
+// vertex's entry is read only while the vertex is in the heap). So a query
+// allocates nothing but its heap, as the game's search allocates nothing. Both sides
 // ask the walkability that the level keeps per tile (water found at load,
 // the occupancy count), Boost from one mask of it, neither asks per search.
 //
@@ -24,6 +29,8 @@
 
 #include <benchmark/benchmark.h>
 #include <boost/graph/astar_search.hpp>
+#include <boost/graph/breadth_first_search.hpp>
+#include <boost/graph/detail/d_ary_heap.hpp>
 #include <boost/graph/graph_traits.hpp>
 #include <boost/iterator/counting_iterator.hpp>
 #include <boost/property_map/function_property_map.hpp>
@@ -185,7 +192,7 @@ class BoostSearch {
 public:
     explicit BoostSearch(const tiles::Graph& g)
         : g(g), predecessor(num_vertices(g)), cost(num_vertices(g), kInfinity), distance(num_vertices(g), kInfinity),
-          color(num_vertices(g), boost::white_color) {
+          color(num_vertices(g), boost::white_color), indexInHeap(num_vertices(g), 0) {
         for (std::size_t v = 0; v < predecessor.size(); ++v) predecessor[v] = v;
         touched.reserve(num_vertices(g));
     }
@@ -199,12 +206,16 @@ public:
         auto weight = boost::make_function_property_map<tiles::Edge, float>([](const tiles::Edge& e) { return e.weight; });
         distance[start] = 0.0f;
         cost[start] = h(start);
+        using Queue = boost::d_ary_heap_indirect<std::size_t, 4, std::size_t*, float*, std::less<float>>;
+        using Visitor = boost::detail::astar_bfs_visitor<decltype(h), GoalVisitor, Queue, std::size_t*, float*, float*,
+                                                         decltype(weight), boost::default_color_type*,
+                                                         std::plus<float>, std::less<float>>;
+        Queue queue(cost.data(), indexInHeap.data(), std::less<float>());
+        Visitor visitor(h, GoalVisitor(goal, expanded, &touched), queue, predecessor.data(), cost.data(),
+                        distance.data(), weight, color.data(), std::plus<float>(), std::less<float>(), 0.0f);
         bool found = false;
         try {
-            boost::astar_search_no_init(g, start, h, GoalVisitor(goal, expanded, &touched), predecessor.data(),
-                                        cost.data(), distance.data(), weight, color.data(),
-                                        boost::typed_identity_property_map<std::size_t>(), std::less<float>(),
-                                        std::plus<float>(), kInfinity, 0.0f);
+            boost::breadth_first_visit(g, start, queue, visitor, color.data());
         } catch (const FoundGoal&) {
             found = true;
         }
@@ -225,6 +236,8 @@ private:
     std::vector<std::size_t> predecessor;
     std::vector<float> cost, distance;
     std::vector<boost::default_color_type> color;
+    // Where each vertex stands in the heap, kept from query to query.
+    std::vector<std::size_t> indexInHeap;
     std::vector<std::size_t> touched;
 };
 
@@ -232,8 +245,8 @@ struct Query {
     int sx, sy, gx, gy;
 };
 
-constexpr int kKinds = 5;
-const char* const kKindNames[kKinds] = {"short", "long", "unreachable", "many_to_one", "many_to_many"};
+constexpr int kKinds = 6;
+const char* const kKindNames[kKinds] = {"short", "long", "unreachable", "many_to_one", "many_to_many", "fenced"};
 
 // The data set of the build tree this benchmark was built in (<build>/bench/..).
 std::filesystem::path DataSetRoot() {
@@ -274,7 +287,6 @@ public:
             for (int j = y; j < y + h; ++j)
                 for (int i = x; i < x + w; ++i) level->occupancy[static_cast<size_t>(j) * n + i] += 1;
         }
-
         g.n = n;
         g.pitch = n + 2;
         g.open.assign(static_cast<size_t>(g.pitch) * g.pitch, 0);
@@ -295,11 +307,14 @@ public:
         }
         boostSearch = std::make_unique<BoostSearch>(g);
         MakeQueries(random);
+        AddPens();
         return Check();
     }
 
     std::vector<Query> queries[kKinds];
     std::unique_ptr<RTSGameLevel> level;
+    // The middles of the pens' yards.
+    std::vector<std::pair<int, int>> pens;
     tiles::Graph g;
     std::unique_ptr<BoostSearch> boostSearch;
 
@@ -367,6 +382,35 @@ private:
         for (int k = 0; k < 50; ++k) {
             queries[3].push_back(query(anyLand(), rally));
             queries[4].push_back(query(anyLand(), anyLand()));
+        }
+    }
+
+    // Pens: a ring of taken tiles round a yard of 3 x 3 on dry ground, as a
+    // press of units hems in a target, put up after the other queries were
+    // drawn, so that those stay what they were. Fenced queries go from the
+    // starts of the many-to-many ones into the yards; each fails, as a
+    // pursuit of a hemmed-in target does, on a goal's side of nine tiles.
+    void AddPens() {
+        const int n = g.n;
+        std::mt19937 random(7);
+        const auto below = [&random](int k) { return static_cast<int>(random() % static_cast<unsigned int>(k)); };
+        const auto at = [this](int i, int j) -> uint16_t& { return level->occupancy[static_cast<size_t>(j) * g.n + i]; };
+        while (pens.size() < 10 && queries[4].size() >= 10) {
+            const int x = below(n - 5), y = below(n - 5);
+            bool dry = true;
+            for (int j = y; j < y + 5; ++j)
+                for (int i = x; i < x + 5; ++i)
+                    dry = dry && !level->IsWaterTile(static_cast<unsigned short>(i), static_cast<unsigned short>(j));
+            if (!dry) continue;
+            for (int j = y; j < y + 5; ++j)
+                for (int i = x; i < x + 5; ++i) {
+                    const bool ring = i == x || i == x + 4 || j == y || j == y + 4;
+                    at(i, j) = ring ? static_cast<uint16_t>(at(i, j) + 1) : 0;
+                    g.open[g.Vertex(i, j)] = !ring;
+                }
+            const Query& from = queries[4][pens.size()];
+            queries[5].push_back(Query{from.sx, from.sy, x + 2, y + 2});
+            pens.emplace_back(x + 2, y + 2);
         }
     }
 

@@ -5,9 +5,11 @@
 // side that walk their paths across the map toward each other, meet and
 // fight to the death. Each gives the 0.02 s step (objects, effects and shots
 // in flight) and the low-frequency step (path following, target searches,
-// aiming, firing, the players' Think); the armies also the process's peak
-// memory.
+// aiming, firing, the players' Think); the armies also the median, 99th
+// percentile and worst of each kind of step, what a player feels as a
+// stutter, and the process's peak memory.
 #include "particles/cParticleEngine.h"
+#include "tests/support/Armies.h"
 #include "tests/support/HeadlessMatch.h"
 #include "world/RTSGameLevel.h"
 #include "world/RTSGameObject.h"
@@ -21,7 +23,9 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -49,28 +53,8 @@ std::filesystem::path DataSetRoot() {
     return exe.parent_path().parent_path() / "dataset";
 }
 
-// The level's first two players: the human player (west) and the computer
-// opponent (east).
-RTSPlayer* Owner(RTSGameLevel& level, int side) { return level.players[static_cast<size_t>(side)]; }
-
-// One object of a one-tile type on tile (x, y) facing the heading, owned as
-// a saved game's player owns its objects: by id, without the notice of
-// production, so the opponent does not take the armies for its own idle
-// units and send them elsewhere.
-RTSGameObject* Place(RTSGameLevel& level, int type, int x, int y, int side, float heading) {
-    RTSGameObject* object = level.objectManager->CreateInstance(type);
-    if (!object) return nullptr;
-    const auto tx = static_cast<unsigned short>(x), ty = static_cast<unsigned short>(y);
-    object->SetArea(tx, static_cast<unsigned short>(tx + 1), ty, static_cast<unsigned short>(ty + 1));
-    object->SetPos(x + 0.5f, y + 0.5f, 0.0f);
-    RTSPlayer* owner = Owner(level, side);
-    object->SetPlayer(owner);
-    object->direction = object->weapon_direction = object->desired_weapon_direction = heading;
-    object->ready = true;
-    level.AddObject(object);
-    owner->owned_objects.insert(object->id);
-    return object;
-}
+using armies::Owner;
+using armies::Place;
 
 void Discard(RTSGameLevel& level, RTSGameObject* object) {
     Owner(level, object->player)->owned_objects.erase(object->id);
@@ -261,67 +245,9 @@ BENCHMARK(LowFrequencyStep)->Unit(benchmark::kMicrosecond);
 
 // ----- Two armies on the march ----------------------------------------------------
 
-// Side 0 gathers in the west band, side 1 in the east one; each unit walks
-// to where its opposite number started, two tiles apart in rows and columns.
-constexpr int kWestFrom = 40, kWestTo = 100, kEastFrom = 156, kEastTo = 216;
 // Steps timed per run, 80 s of play: the march, the meeting of the fronts
 // after about 15 s, and the fight, in which units die.
 constexpr int kArmySteps = 4000;
-
-// The armed one-tile unit types of the player's side.
-std::vector<int> ArmedUnitTypes(RTSGameLevel& level, const RTSPlayer& player) {
-    RTSGameObjectManager& manager = *level.objectManager;
-    std::vector<int> types;
-    for (int t = 0; t < manager.GetNumTypes(); ++t) {
-        TypeInfo* info = manager.GetInfo(t);
-        if (info->side != player.side || info->weapon.fire_type.empty() || info->dimensions.x != 1 ||
-            info->dimensions.y != 1)
-            continue;
-        RTSGameObject* probe = manager.CreateInstance(t);
-        if (dynamic_cast<RTSUnit*>(probe) && info->speed > 0) types.push_back(t);
-        manager.DeleteInstance(probe);
-    }
-    return types;
-}
-
-std::unique_ptr<HeadlessMatch> MakeArmies(int perSide, std::string* error) {
-    std::unique_ptr<HeadlessMatch> match = LoadMatch(error);
-    if (!match) return nullptr;
-    RTSGameLevel* level = match->Level();
-    const int n = static_cast<int>(level->mapSize);
-    std::vector<RTSUnit*> sides[2];
-    for (int side = 0; side < 2; ++side) {
-        const std::vector<int> types = ArmedUnitTypes(*level, *Owner(*level, side));
-        if (types.empty()) {
-            *error = "no armed one-tile unit types of side " + std::to_string(Owner(*level, side)->side);
-            return nullptr;
-        }
-        const int from = side == 0 ? kWestFrom : kEastFrom, to = side == 0 ? kWestTo : kEastTo;
-        for (int y = 4; y < n - 4 && static_cast<int>(sides[side].size()) < perSide; y += 2)
-            for (int x = from; x < to && static_cast<int>(sides[side].size()) < perSide; x += 2) {
-                const auto tx = static_cast<unsigned short>(x), ty = static_cast<unsigned short>(y);
-                if (level->GetTileStatus(tx, ty) || !level->IsDryArea(tx, tx + 1, ty, ty + 1, nullptr)) continue;
-                const int type = types[sides[side].size() % types.size()];
-                auto* unit = dynamic_cast<RTSUnit*>(Place(*level, type, x, y, side, side == 0 ? 0.0f : 180.0f));
-                if (unit) sides[side].push_back(unit);
-            }
-        if (static_cast<int>(sides[side].size()) < perSide) {
-            *error = "the map had room for " + std::to_string(sides[side].size()) + " units a side only";
-            return nullptr;
-        }
-    }
-    // Everyone marches on the tile the opposite number started on.
-    for (int side = 0; side < 2; ++side)
-        for (size_t i = 0; i < sides[side].size(); ++i) {
-            RTSUnit* unit = sides[side][i];
-            const RTSUnit* opposite = sides[1 - side][i];
-            const auto gx = static_cast<unsigned short>(opposite->Area.X1), gy = static_cast<unsigned short>(opposite->Area.Y1);
-            if (!level->pathFinder.GeneratePath(unit, gx, gy)) continue;
-            level->pathFinder.Activate(unit);
-            unit->SetMode(RTSUnit::ATTACK_MOVE);
-        }
-    return match;
-}
 
 // Walking units: those with an active path cursor.
 int Walking(RTSGameLevel& level) {
@@ -350,12 +276,28 @@ void ResetPeakMemory() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+// The share q of the durations (seconds) that are at most the result, by
+// nearest rank: q = 0.5 the median, 1 the worst. Sorts the durations.
+double Quantile(std::vector<double>& seconds, double q) {
+    if (seconds.empty()) return 0;
+    std::sort(seconds.begin(), seconds.end());
+    const auto rank = static_cast<size_t>(std::ceil(q * static_cast<double>(seconds.size())));
+    return seconds[std::clamp<size_t>(rank, 1, seconds.size()) - 1];
+}
+
+// The median, 99th percentile and worst of the durations, in microseconds.
+void ReportTicks(benchmark::State& state, const std::string& name, std::vector<double>& seconds) {
+    state.counters[name + "_p50_us"] = 1e6 * Quantile(seconds, 0.5);
+    state.counters[name + "_p99_us"] = 1e6 * Quantile(seconds, 0.99);
+    state.counters[name + "_max_us"] = 1e6 * Quantile(seconds, 1.0);
+}
+
 // range(0): units a side. The fixed steps are timed one by one: the 0.02 s
 // step of the four between two slow ones, and the slow one with its own step.
 void Armies(benchmark::State& state) {
     ResetPeakMemory();
     std::string error;
-    std::unique_ptr<HeadlessMatch> match = MakeArmies(static_cast<int>(state.range(0)), &error);
+    std::unique_ptr<HeadlessMatch> match = armies::March(LoadMatch(&error), static_cast<int>(state.range(0)), &error);
     if (!match) {
         state.SkipWithError(error.c_str());
         return;
@@ -366,6 +308,10 @@ void Armies(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     double stepSeconds = 0, slowSeconds = 0, walking = 0, engaged = 0, objects = 0;
     int steps = 0, slowSteps = 0;
+    // Every step's duration, for the worst ticks.
+    std::vector<double> stepTicks, slowTicks;
+    stepTicks.reserve(kArmySteps);
+    slowTicks.reserve(kArmySteps / 4);
     Load load;
     for (auto _ : state) {
         for (int step = 0; step < kArmySteps; ++step) {
@@ -375,9 +321,11 @@ void Armies(benchmark::State& state) {
             if (slow) {
                 slowSeconds += seconds;
                 ++slowSteps;
+                slowTicks.push_back(seconds);
             } else {
                 stepSeconds += seconds;
                 ++steps;
+                stepTicks.push_back(seconds);
             }
             objects += level->objectManager->GetNumObjects();
             if (step % 100 == 0) {
@@ -402,6 +350,8 @@ void Armies(benchmark::State& state) {
     state.counters["step_us"] = 1e6 * stepSeconds / steps;
     state.counters["slow_step_us"] = 1e6 * slowSeconds / slowSteps;
     state.counters["mean_step_us"] = 1e6 * (stepSeconds + slowSeconds) / (steps + slowSteps);
+    ReportTicks(state, "step", stepTicks);
+    ReportTicks(state, "slow", slowTicks);
     // Against the objects the world held on average, as the fight thins them.
     state.counters["ns_per_object_step"] = 1e9 * (stepSeconds + slowSeconds) / (steps + slowSteps) / meanObjects;
     state.counters["peak_MiB"] = PeakMemoryMiB();

@@ -5,6 +5,7 @@
 
 #include "platform/d3d8.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -45,6 +46,14 @@ void SetDirect3DCreateFails(bool fails);
 // not wait for the display itself; tests that need many frames quickly
 // switch that off. Applies at once to every device.
 void SetPresentPacing(bool paced);
+// The clock by which Present keeps to the refresh rate: while its functions
+// are set, devices ask it the time and have it wait instead of the steady
+// clock and a sleep. Set it only while no device presents on another thread.
+struct PresentClock {
+    std::function<std::chrono::steady_clock::time_point()> now;
+    std::function<void(std::chrono::steady_clock::time_point)> waitUntil;
+};
+void SetPresentClock(PresentClock clock);
 
 // GetTickCount answers from the function while one is set; null restores the real clock.
 void SetTickSource(std::function<DWORD()> source);

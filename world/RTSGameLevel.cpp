@@ -405,6 +405,7 @@ void RTSGameLevel::FreeMapArrays() {
     leafObjects.clear();
     occupancy.clear();
     tileObjects.clear();
+    ++groundSerial;
     visibleLeaves.clear();
     copiedLeaves.clear();
     resourceLocations.clear();
@@ -458,6 +459,7 @@ bool RTSGameLevel::LoadFromFile(const char* name) {
     leafObjects = std::vector<LeafObjectsInfo>(static_cast<size_t>(leavesPerSide) * leavesPerSide);
     occupancy.assign(static_cast<size_t>(mapSize) * mapSize, 0);
     tileObjects.assign(occupancy.size(), nullptr);
+    ++groundSerial;
     Logger::OutputLine("RTSGameLevel::LoadFromFile() : completed");
     file.reset();
 

@@ -288,6 +288,9 @@ public:
     // Per tile: the object last filed on it, so that a tile one object holds
     // answers FindTileObject without a walk through the leaf lists.
     std::vector<RTSGameObject*> tileObjects;
+    // Counts the maps loaded and freed: the objects' ground settings of an
+    // earlier ground no longer hold.
+    unsigned int groundSerial = 0;
 
     // Made by D3DInit.
     RTSGameObjectManager* objectManager;

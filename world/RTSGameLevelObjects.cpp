@@ -7,12 +7,28 @@
 #include "world/TypeInfo.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 void RTSGameLevel::AlignObjectToGround(RTSGameObject* object) {
     if (!object) return;
-    D3DXMATRIX rotation = object->Rot();
+    const TypeInfo* info = object->GetTypeInfo();
+    RTSGameObject::GroundSetting& last = object->groundSetting;
     const D3DXVECTOR3 p = object->Pos();
+    const float height = info ? static_cast<float>(info->dimensions.z) : 0.0f;
+    const auto same = [](const auto& a, const auto& b) {
+        static_assert(sizeof a == sizeof b);
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    // The same place, turn, ground and height as last time: the same answer.
+    if (info && last.ground == this && last.groundSerial == groundSerial && same(last.x, p.x) && same(last.y, p.y) &&
+        same(last.height, height) && same(last.from, object->Quat())) {
+        object->SetPos(p.x, p.y, last.z);
+        object->SetRot(last.to);
+        return;
+    }
+    const D3DXQUATERNION from = object->Quat();
+    D3DXMATRIX rotation = object->Rot();
     const D3DXVECTOR3 f(rotation._11, rotation._12, rotation._13);
     const D3DXVECTOR3 r(rotation._21, rotation._22, rotation._23);
 
@@ -24,9 +40,7 @@ void RTSGameLevel::AlignObjectToGround(RTSGameObject* object) {
 
     // An object without a type (one read with an unknown type name) sits
     // with its centre on the ground.
-    const TypeInfo* info = object->GetTypeInfo();
     if (!info) Logger::OutputLine("RTSGameLevel::AlignObjectToGround : object has no type, set at ground height");
-    const float height = info ? static_cast<float>(info->dimensions.z) : 0.0f;
 
     D3DXVECTOR3 forward(2.0f * f.x, 2.0f * f.y, hPlusF - hMinusF);
     D3DXVECTOR3 right(2.0f * r.x, 2.0f * r.y, hPlusR - hMinusR);
@@ -46,6 +60,7 @@ void RTSGameLevel::AlignObjectToGround(RTSGameObject* object) {
     D3DXQuaternionRotationMatrix(&turn, &rotation);
     D3DXQuaternionNormalize(&turn, &turn);
     object->SetRot(turn);
+    if (info) last = {this, groundSerial, p.x, p.y, height, from, turn, h - 0.5f * height};
 }
 
 unsigned int RTSGameLevel::LeafIndexOf(const ::Area& area) const {

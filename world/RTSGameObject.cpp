@@ -9,10 +9,12 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 unsigned int RTSGameObject::NextObjectID = 1;
 
@@ -268,34 +270,72 @@ RTSGameObject* RTSGameObject::SearchForTarget() {
     RTSGameObject* best = nullptr;
     bool bestIsBuilding = false;
     unsigned long long bestDistance = 0;
-    // Column by column, only the rows within reach: the same tiles in the
-    // same order as the whole window with the distance test.
-    for (long long x = std::max(ox - sight, 0LL); x <= std::min(ox + sight, last); ++x) {
-        const auto dx = static_cast<unsigned long long>(std::llabs(x - ox));
-        const unsigned long long left = reach2 - dx * dx;
-        // The largest dy with dy * dy <= left; past the map's side any will do.
-        auto dyMax = std::min(static_cast<unsigned long long>(std::sqrt(static_cast<double>(left))), side);
-        while (dyMax > 0 && dyMax * dyMax > left) --dyMax;
-        while (dyMax < side && (dyMax + 1) * (dyMax + 1) <= left) ++dyMax;
-        const auto span = static_cast<long long>(dyMax);
-        const uint16_t* column = occupancy + x;
-        for (long long y = std::max(oy - span, 0LL); y <= std::min(oy + span, last); ++y) {
-            if (column[static_cast<unsigned long long>(y) * side] == 0 || (x == ox && y == oy)) continue;
-            auto tx = static_cast<unsigned short>(x), ty = static_cast<unsigned short>(y);
-            RTSGameObject* candidate = level->FindTileObject(tx, ty);
-            // Same index and manager, same player: the lookup is spared.
-            const bool sameIndex = candidate && candidate->player == player && candidate->manager == manager;
-            if (!candidate || sameIndex || candidate->GetPlayer() == owner) continue;
-            const auto dy = static_cast<unsigned long long>(std::llabs(y - oy));
-            const unsigned long long distance = dx * dx + dy * dy;
-            const TypeInfo* candidateInfo = candidate->GetTypeInfo();
-            bool isBuilding = candidateInfo && candidateInfo->is_building;
-            if (!best || (bestIsBuilding && !isBuilding) || (bestIsBuilding == isBuilding && distance < bestDistance)) {
-                best = candidate;
-                bestIsBuilding = isBuilding;
-                bestDistance = distance;
-            }
+    long long bestX = 0, bestY = 0;
+    // The first enemy, column by column from the west and down each column,
+    // among the nearest of the best kind: units before buildings.
+    const auto consider = [&](long long x, long long y, unsigned long long dx, unsigned long long dy) {
+        auto tx = static_cast<unsigned short>(x), ty = static_cast<unsigned short>(y);
+        RTSGameObject* candidate = level->FindTileObject(tx, ty);
+        // Same index and manager, same player: the lookup is spared.
+        const bool sameIndex = candidate && candidate->player == player && candidate->manager == manager;
+        if (!candidate || sameIndex || candidate->GetPlayer() == owner) return;
+        const unsigned long long distance = dx * dx + dy * dy;
+        const TypeInfo* candidateInfo = candidate->GetTypeInfo();
+        const bool isBuilding = candidateInfo && candidateInfo->is_building;
+        const bool earlier = x < bestX || (x == bestX && y < bestY);
+        if (!best || (bestIsBuilding && !isBuilding) ||
+            (bestIsBuilding == isBuilding && (distance < bestDistance || (distance == bestDistance && earlier)))) {
+            best = candidate;
+            bestIsBuilding = isBuilding;
+            bestDistance = distance;
+            bestX = x;
+            bestY = y;
         }
+    };
+    // The largest e with d * d + e * e within reach; past the map's side any
+    // will do. Found from e, the last line's, so the lines cost a root in all.
+    unsigned long long e = std::numeric_limits<unsigned long long>::max();
+    const auto span = [&](unsigned long long d) {
+        const unsigned long long left = reach2 - d * d;
+        if (e == std::numeric_limits<unsigned long long>::max())
+            e = std::min(static_cast<unsigned long long>(std::sqrt(static_cast<double>(left))), side);
+        while (e > 0 && e * e > left) --e;
+        while (e < side && (e + 1) * (e + 1) <= left) ++e;
+        return static_cast<long long>(e);
+    };
+    // The tiles within reach, line by line: rows (in memory order) or
+    // columns, each across only within reach. Off the map a line's span is
+    // cut at the map's side, which only columns reproduce as the game has
+    // always scanned them; on the map both give the same tiles and, with
+    // the order above, the same target.
+    const bool onMap = ox >= 0 && oy >= 0 && ox <= last && oy <= last;
+    const long long along = onMap ? oy : ox, across = onMap ? ox : oy;
+    const unsigned long long lineStride = onMap ? side : 1, stepStride = onMap ? 1 : side;
+    for (long long a = std::max(along - sight, 0LL); a <= std::min(along + sight, last); ++a) {
+        const auto da = static_cast<unsigned long long>(std::llabs(a - along));
+        const long long reachAcross = span(da);
+        const uint16_t* line = occupancy + static_cast<unsigned long long>(a) * lineStride;
+        const long long from = std::max(across - reachAcross, 0LL), to = std::min(across + reachAcross, last);
+        const auto visit = [&](long long b) {
+            if (a == along && b == across) return;
+            const auto db = static_cast<unsigned long long>(std::llabs(b - across));
+            if (onMap)
+                consider(b, a, db, da);
+            else
+                consider(a, b, da, db);
+        };
+        long long b = from;
+        // Along a row, four counts at a time: only the taken tiles are
+        // visited, without a branch for each free one.
+        for (; onMap && b + 3 <= to; b += 4) {
+            uint64_t counts;
+            std::memcpy(&counts, line + b, sizeof counts);
+            constexpr uint64_t kLow = 0x7FFF7FFF7FFF7FFFull, kHigh = 0x8000800080008000ull;
+            uint64_t taken = (((counts & kLow) + kLow) | counts) & kHigh;
+            for (; taken; taken &= taken - 1) visit(b + std::countr_zero(taken) / 16);
+        }
+        for (; b <= to; ++b)
+            if (line[static_cast<unsigned long long>(b) * stepStride] != 0) visit(b);
     }
     return best;
 }

@@ -99,6 +99,19 @@ public:
     float weapon_direction;
     float desired_weapon_direction;
 
+    // The level's last setting of the object on its ground: from which place
+    // and turn, for which ground and height, to which height and turn. An
+    // object that stands still is set alike every step, and the level gives
+    // it the same answer again without working it out.
+    struct GroundSetting {
+        const void* ground = nullptr;
+        unsigned int groundSerial = 0;
+        float x = 0, y = 0, height = 0;
+        D3DXQUATERNION from{}, to{};
+        float z = 0;
+    };
+    GroundSetting groundSetting;
+
 protected:
     RTSGameObjectManager* manager;
     bool selfDestructRequest;

@@ -128,7 +128,6 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND, cons
         HandOverReleased();
         result = renderer->Present(sourceRect, destRect);
     }
-    pacer.AfterSwap();
     return result;
 }
 

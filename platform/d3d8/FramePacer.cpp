@@ -8,6 +8,18 @@ namespace platform::d3d8 {
 
 namespace {
 std::atomic<bool> pacing{true};
+// A test's clock, set only while no device presents.
+testing::PresentClock testClock;
+
+std::chrono::steady_clock::time_point Now() {
+    return testClock.now ? testClock.now() : std::chrono::steady_clock::now();
+}
+void WaitUntil(std::chrono::steady_clock::time_point when) {
+    if (testClock.waitUntil)
+        testClock.waitUntil(when);
+    else
+        std::this_thread::sleep_until(when);
+}
 }  // namespace
 
 bool PresentPacingEnabled() { return pacing.load(std::memory_order_relaxed); }
@@ -19,17 +31,19 @@ FramePacer::FramePacer(UINT interval, UINT refreshHz) {
 }
 
 void FramePacer::BeforeSwap() {
-    if (started && !displayWaited && PresentPacingEnabled()) std::this_thread::sleep_until(lastStart + period);
-    lastStart = Clock::now();
+    // How long the last swap took says nothing sure about the display: a
+    // busy machine makes a swap slow too. Only the time between presents counts.
+    if (started && PresentPacingEnabled() && Now() < lastStart + period) WaitUntil(lastStart + period);
+    lastStart = Now();
     started = true;
 }
-
-void FramePacer::AfterSwap() { displayWaited = Clock::now() - lastStart >= period / 2; }
 
 }  // namespace platform::d3d8
 
 namespace platform::testing {
 
 void SetPresentPacing(bool paced) { d3d8::pacing.store(paced, std::memory_order_relaxed); }
+
+void SetPresentClock(PresentClock clock) { d3d8::testClock = std::move(clock); }
 
 }  // namespace platform::testing

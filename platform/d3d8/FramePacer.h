@@ -1,8 +1,10 @@
-// Keeps a device from presenting more frames than its display shows. Where
-// the swap itself waits for the display's retrace, the pacer leaves it be;
+// Keeps a device from presenting more frames than its display shows: a
+// present begins no sooner than one refresh period (two for the interval
+// TWO) after the last one began. Where the swap itself waits for the
+// display's retrace, that time has passed already and nothing is added;
 // where it does not (no vertical sync offered: the offscreen driver, a
-// virtual X server, the null renderer, an immediate interval), the next
-// present waits until a refresh period has gone by since the last one began.
+// virtual X server, the null renderer, an immediate interval), or a swap is
+// slow only because the machine is busy, the wait holds the rate.
 #pragma once
 
 #include "platform/d3d8.h"
@@ -19,15 +21,12 @@ public:
 
     // Call outside any lock: it may sleep for up to one period.
     void BeforeSwap();
-    void AfterSwap();
 
 private:
     using Clock = std::chrono::steady_clock;
     Clock::duration period;
     Clock::time_point lastStart{};
     bool started = false;
-    // The last swap took half a period or more: the display paced it.
-    bool displayWaited = false;
 };
 
 // False while a test has switched pacing off.

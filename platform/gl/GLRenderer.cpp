@@ -207,8 +207,8 @@ bool GLRenderer::Init(const RendererSetup& setup, std::string* error) {
     glFrontFace(GL_CCW);
     glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
     // Vertical sync as the interval asks (a windowed device's default waits
-    // for one retrace too, where the driver allows); without it the device
-    // paces its presents itself.
+    // for one retrace too, where the driver allows); the device keeps its
+    // presents a period apart as well, where the driver does not wait.
     const DWORD interval = pp.FullScreen_PresentationInterval;
     if (interval == D3DPRESENT_INTERVAL_IMMEDIATE)
         SDL_GL_SetSwapInterval(0);

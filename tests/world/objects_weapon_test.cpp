@@ -223,6 +223,8 @@ TEST_F(WeaponTest, SearchTakesUnitsBeforeBuildingsThenTheNearestTileWithinSight)
         {"the nearer of two units", {{"Dummy", 15, 10, Blue()}, {"Dummy", 10, 7, Blue()}}, 1},
         {"a tie keeps the one found first", {{"Dummy", 12, 10, Blue()}, {"Dummy", 8, 10, Blue()}}, 1},
         {"columns are searched before rows", {{"Dummy", 13, 10, Blue()}, {"Dummy", 10, 13, Blue()}}, 1},
+        {"a tie met first along the rows goes to the western one", {{"Dummy", 13, 6, Blue()}, {"Dummy", 5, 10, Blue()}}, 1},
+        {"four abreast, the nearest among them", {{"Dummy", 12, 9, Blue()}, {"Dummy", 13, 9, Blue()}, {"Dummy", 14, 9, Blue()}, {"Dummy", 11, 9, Blue()}}, 3},
         {"on the sight circle", {{"Dummy", 10, 18, Blue()}}, 0},
         {"in the square but outside the circle", {{"Dummy", 16, 16, Blue()}}, -1},
         {"just inside the circle off the axes", {{"Dummy", 15, 16, Blue()}}, 0},

@@ -211,6 +211,8 @@ void PathFinder::SetSearchNodes(PathSearchNode* grid, unsigned short size) {
         diagonalRuns.clear();
         crossStamp.clear();
         crossable.clear();
+        reachStamp.clear();
+        reachQueue.clear();
         return;
     }
     involved.reserve(static_cast<size_t>(size) * 10);
@@ -230,6 +232,9 @@ void PathFinder::SetSearchNodes(PathSearchNode* grid, unsigned short size) {
     uncounted.clear();
     crossStamp.assign(tiles, 0);
     crossable.assign(tiles, 0);
+    reachStamp.assign(tiles, 0);
+    reachQueue.clear();
+    reachQueue.reserve(tiles);
     diagonalRuns.resize(size);
     for (unsigned int k = 0; k < size; ++k) {
         PathSearchNode run;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -155,6 +156,12 @@ public:
     // tiles may be crossed. False, with an empty stretch, when there is none.
     bool CalculatePath(unsigned short sx, unsigned short sy, unsigned short gx, unsigned short gy,
                        RTSSquadron* squadron, bool startFirst);
+    // A search put in the place of the game's own, which leaves its way in
+    // stretch as the game's does: tests play a game with a plain search to
+    // hold the game's against it. Empty in the game.
+    std::function<bool(unsigned short sx, unsigned short sy, unsigned short gx, unsigned short gy,
+                       RTSSquadron* squadron, bool startFirst)>
+        searchInstead;
     // Dry, and free or (with a squadron) held by a member or a moving unit.
     bool IsValidPathTile(unsigned short x, unsigned short y, RTSSquadron* squadron);
 
@@ -237,4 +244,14 @@ private:
     // Per tile: the search that asked whether a squadron may cross it, and the answer.
     std::vector<unsigned int> crossStamp;
     std::vector<unsigned char> crossable;
+    // The walk from the goal's side that runs beside each search: per tile,
+    // the search whose walk reached it, the tiles reached in order, and the
+    // next of them to take.
+    std::vector<unsigned int> reachStamp;
+    std::vector<unsigned int> reachQueue;
+    size_t reachNext = 0;
+    enum class GoalSide { Walking, Met, RunOut };
+    // One tile of the walk. Out of line, so that the search's own loop keeps
+    // its values in registers.
+    GoalSide StepGoalSide(unsigned int stamp, const unsigned short* occupied, bool ask, RTSSquadron* squadron);
 };

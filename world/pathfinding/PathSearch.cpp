@@ -15,6 +15,10 @@ namespace {
 
 constexpr float kStraightCost = 1.0f;
 constexpr float kDiagonalCost = 1.4f;
+// The walk from the goal's side takes one tile per this many expansions: a
+// way found costs little more, and a goal that cannot be reached still
+// costs a small multiple of its own side's region.
+constexpr unsigned int kExpansionsPerGoalStep = 8;
 
 // Whether a squadron may cross the unit standing on a tile.
 bool SquadronMayCross(RTSSquadron* squadron, RTSGameObject* object) {
@@ -210,6 +214,30 @@ bool PathFinder::ChooseGoal(unsigned short& gx, unsigned short& gy) {
     return false;
 }
 
+[[gnu::noinline]] PathFinder::GoalSide PathFinder::StepGoalSide(unsigned int stamp, const unsigned short* occupied,
+                                                                bool ask, RTSSquadron* squadron) {
+    if (reachNext == reachQueue.size()) return GoalSide::RunOut;
+    const unsigned int t = reachQueue[reachNext++];
+    const PathSearchNode& at = nodes[t];
+    // Reached by the search: every step out of the start is reached by its
+    // first expansion, so every way to the goal is found this way.
+    if (at.search == stamp) return GoalSide::Met;
+    const ptrdiff_t size = nodesSize, pitch = size + 2;
+    const ptrdiff_t d = (static_cast<ptrdiff_t>(at.y) + 1) * pitch + at.x + 1;
+    const auto reach = [&](ptrdiff_t onDry, ptrdiff_t onMap) __attribute__((always_inline)) {
+        const auto m = static_cast<unsigned int>(t + onMap);
+        if (!dry[static_cast<size_t>(d + onDry)] || reachStamp[m] == stamp) return;
+        if (occupied[m] != 0 && !(ask && Crossable(m, squadron))) return;
+        reachStamp[m] = stamp;
+        reachQueue.push_back(m);
+    };
+    reach(-pitch, -size);
+    reach(-1, -1);
+    reach(1, 1);
+    reach(pitch, size);
+    return GoalSide::Walking;
+}
+
 bool PathFinder::CalculatePath(unsigned short sx, unsigned short sy, unsigned short gx, unsigned short gy,
                                RTSSquadron* squadron, bool startFirst) {
     const DWORD started = GetTickCount();
@@ -217,6 +245,7 @@ bool PathFinder::CalculatePath(unsigned short sx, unsigned short sy, unsigned sh
     open.Clear();
     involved.clear();
     stretch.clear();
+    if (searchInstead) return searchInstead(sx, sy, gx, gy, squadron, startFirst);
 
     // No map, or a start off it (a position or path point read from a file).
     if (!nodes || !level || sx >= nodesSize || sy >= nodesSize) return false;
@@ -225,6 +254,7 @@ bool PathFinder::CalculatePath(unsigned short sx, unsigned short sy, unsigned sh
         // After four billion searches the numbers start again from a clean grid.
         for (size_t i = 0; i < static_cast<size_t>(nodesSize) * nodesSize; ++i) nodes[i].search = 0;
         std::fill(crossStamp.begin(), crossStamp.end(), 0u);
+        std::fill(reachStamp.begin(), reachStamp.end(), 0u);
         searchStamp = 1;
     }
     const int size = nodesSize;
@@ -278,42 +308,85 @@ bool PathFinder::CalculatePath(unsigned short sx, unsigned short sy, unsigned sh
         open.Insert(m);
     };
 
-    PathSearchNode* goal = nullptr;
-    while (!open.Empty()) {
-        PathSearchNode* n = open.PopFront();
-        n->closed = true;
-        if (n->x == gx && n->y == gy) {
-            goal = n;
-            break;
-        }
-        // Orthogonals first; a diagonal needs both beside it open (no
-        // corner cutting) and then is asked itself. The dry grid's closed
-        // border stands for the map's edge, so off the map nothing else is read.
-        const ptrdiff_t i = n - nodes;
-        const unsigned char* dryAt = dry.data() + (static_cast<ptrdiff_t>(n->y) + 1) * pitch + n->x + 1;
-        const unsigned short* countAt = occupied + i;
-        const auto walkable = [&](ptrdiff_t onDry, ptrdiff_t onMap) {
-            return dryAt[onDry] && (countAt[onMap] == 0 || (ask && Crossable(static_cast<size_t>(i + onMap), squadron)));
-        };
-        const bool north = walkable(-pitch, -size);
-        const bool west = walkable(-1, -1);
-        const bool east = walkable(1, 1);
-        const bool south = walkable(pitch, size);
-        const bool northWest = north && west && walkable(-pitch - 1, -size - 1);
-        const bool northEast = north && east && walkable(-pitch + 1, -size + 1);
-        const bool southWest = south && west && walkable(pitch - 1, size - 1);
-        const bool southEast = south && east && walkable(pitch + 1, size + 1);
+    // Which of a tile's eight neighbours a step from it may take, as the
+    // search asks: orthogonals first, and a diagonal only when both
+    // orthogonals beside it are open (no corner cutting) and it is itself.
+    // The dry grid's closed border stands for the map's edge, so off the
+    // map nothing else is read.
+    const unsigned char* dryTiles = dry.data();
+    // Tile i, (x, y), at d in the dry grid.
+    const auto walkable = [&](ptrdiff_t d, ptrdiff_t i) __attribute__((always_inline)) {
+        return dryTiles[d] && (occupied[i] == 0 || (ask && Crossable(static_cast<size_t>(i), squadron)));
+    };
+    struct Steps {
+        bool northWest, north, northEast, west, east, southWest, south, southEast;
+    };
+    const auto steps = [&](ptrdiff_t i, unsigned int x, unsigned int y) __attribute__((always_inline)) {
+        const ptrdiff_t d = (static_cast<ptrdiff_t>(y) + 1) * pitch + x + 1;
+        Steps s;
+        s.north = walkable(d - pitch, i - size);
+        s.west = walkable(d - 1, i - 1);
+        s.east = walkable(d + 1, i + 1);
+        s.south = walkable(d + pitch, i + size);
+        s.northWest = s.north && s.west && walkable(d - pitch - 1, i - size - 1);
+        s.northEast = s.north && s.east && walkable(d - pitch + 1, i - size + 1);
+        s.southWest = s.south && s.west && walkable(d + pitch - 1, i + size - 1);
+        s.southEast = s.south && s.east && walkable(d + pitch + 1, i + size + 1);
+        return s;
+    };
 
-        // Rows from north to south, columns from west to east.
-        const float fromG = n->g;
-        if (northWest) visit(n, fromG, &nodes[i - size - 1], kDiagonalCost);
-        if (north) visit(n, fromG, &nodes[i - size], kStraightCost);
-        if (northEast) visit(n, fromG, &nodes[i - size + 1], kDiagonalCost);
-        if (west) visit(n, fromG, &nodes[i - 1], kStraightCost);
-        if (east) visit(n, fromG, &nodes[i + 1], kStraightCost);
-        if (southWest) visit(n, fromG, &nodes[i + size - 1], kDiagonalCost);
-        if (south) visit(n, fromG, &nodes[i + size], kStraightCost);
-        if (southEast) visit(n, fromG, &nodes[i + size + 1], kDiagonalCost);
+    // Beside the search, a tile per few nodes it expands, a walk grows the
+    // region the goal can be reached from. A diagonal step needs both
+    // orthogonals beside it open, so the regions of the search's steps are
+    // those of the four straight ones, which go both ways between walkable
+    // tiles. Once the walk meets a tile the search has reached, a way exists
+    // and the walk stops; when it runs out first, the goal cannot be
+    // reached, and the search stops too, having spent about what the goal's
+    // side holds rather than all that the start can reach. A goal that is
+    // neither the start nor walkable is never reached.
+    if (gx >= size || gy >= size) return false;
+    const ptrdiff_t goalTile = static_cast<ptrdiff_t>(gy) * size + gx;
+    const auto dryOf = [pitch, size](ptrdiff_t i) { return (i / size + 1) * pitch + i % size + 1; };
+    const bool goalIsStart = gx == sx && gy == sy;
+    if (!goalIsStart && !walkable(dryOf(goalTile), goalTile)) return false;
+    bool goalSideWalks = !goalIsStart;
+    reachNext = 0;
+    reachQueue.clear();
+    if (goalSideWalks) {
+        reachStamp[static_cast<size_t>(goalTile)] = stamp;
+        reachQueue.push_back(static_cast<unsigned int>(goalTile));
+    }
+
+    PathSearchNode* goal = nullptr;
+    // A few expansions, then a step of the walk: the walk is called between
+    // runs of the search's loop, whose values then stay in registers.
+    while (!open.Empty()) {
+        for (unsigned int k = 0; k < kExpansionsPerGoalStep && !open.Empty(); ++k) {
+            PathSearchNode* n = open.PopFront();
+            n->closed = true;
+            if (n->x == gx && n->y == gy) {
+                goal = n;
+                break;
+            }
+            const ptrdiff_t i = n - nodes;
+            const Steps s = steps(i, n->x, n->y);
+            // Rows from north to south, columns from west to east.
+            const float fromG = n->g;
+            if (s.northWest) visit(n, fromG, &nodes[i - size - 1], kDiagonalCost);
+            if (s.north) visit(n, fromG, &nodes[i - size], kStraightCost);
+            if (s.northEast) visit(n, fromG, &nodes[i - size + 1], kDiagonalCost);
+            if (s.west) visit(n, fromG, &nodes[i - 1], kStraightCost);
+            if (s.east) visit(n, fromG, &nodes[i + 1], kStraightCost);
+            if (s.southWest) visit(n, fromG, &nodes[i + size - 1], kDiagonalCost);
+            if (s.south) visit(n, fromG, &nodes[i + size], kStraightCost);
+            if (s.southEast) visit(n, fromG, &nodes[i + size + 1], kDiagonalCost);
+        }
+        if (goal) break;
+        if (goalSideWalks) {
+            const GoalSide side = StepGoalSide(stamp, occupied, ask, squadron);
+            if (side == GoalSide::RunOut) return false;
+            goalSideWalks = side == GoalSide::Walking;
+        }
     }
     if (!goal) return false;
 

@@ -111,6 +111,14 @@ const Grid kGrids[] = {
     {"a closed box",
      {"................", "..#####.........", "..#...#.........", "..#...#.........", "..#####........."},
      {{4, 3, 12, 12, true}, {12, 12, 4, 3, true}, {4, 2, 4, 3, true}}},
+    // Searches that fail on the goal's small side, and ways whose only
+    // link on the start's side is the start's own (taken) tile.
+    {"pens and a unit in a corridor",
+     {"................", ".####...........", ".#u.#....####...", ".####....#..#...", ".........####...",
+      "................", "################", "......u.........", "################"},
+     {{2, 2, 3, 2, true}, {3, 2, 2, 2, false}, {14, 14, 3, 2, false}, {3, 2, 14, 14, false},
+      {14, 14, 10, 3, false}, {10, 3, 11, 3, true}, {2, 2, 14, 14, false}, {6, 7, 0, 7, true},
+      {6, 7, 15, 7, false}, {6, 7, 20, 7, true}, {0, 7, 20, 7, true}}},
 };
 
 class HandGrids : public ReferenceComparison, public ::testing::WithParamInterface<Grid> {};
