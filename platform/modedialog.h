@@ -15,8 +15,9 @@ struct ModeDialogChoice {
 };
 
 // Shows the dialog over the given modes; the choice given is the starting
-// selection (index 0, none chosen, starts on the last mode). True with the choice filled in on OK, false on Cancel (or when
-// the dialog cannot be shown). A confirmed mode of the list is also stored in
+// selection (index 0, none chosen, starts on the last mode). True with the
+// choice filled in on OK, false on Cancel (or when the dialog cannot be
+// shown). A confirmed mode of the list is also stored in
 // "ScreenMode.ini" in the working directory, in the layout the game reads,
 // so the game's next start goes on without asking; the keyboard focus goes
 // back to the window that had it.
