@@ -123,7 +123,7 @@ private:
             for (int y = int(home.y) - r; y <= int(home.y) + r; ++y)
                 for (int x = int(home.x) - r; x <= int(home.x) + r; ++x) {
                     if (std::max(std::abs(x - int(home.x)), std::abs(y - int(home.y))) != r) continue;
-                    if (!Fits(type, x, y) || x < 1 || y < 1) continue;
+                    if (!Fits(type, x, y)) continue;
                     if (level.CountResourceTilesInArea(static_cast<unsigned short>(x - 1),
                                                        static_cast<unsigned short>(x + info->dimensions.x),
                                                        static_cast<unsigned short>(y - 1),
@@ -137,10 +137,11 @@ private:
     bool Fits(int type, int x, int y) const {
         const TypeInfo* info = objects.GetInfo(type);
         if (x < 1 || y < 1) return false;
-        const auto x1 = static_cast<unsigned short>(x - 1), x2 = static_cast<unsigned short>(x + info->dimensions.x + 1);
-        const auto y1 = static_cast<unsigned short>(y - 1), y2 = static_cast<unsigned short>(y + info->dimensions.y + 1);
-        int wet = 0;
-        return !level.GetAreaTileStatus(x1, x2, y1, y2) && level.IsDryArea(x1, x2, y1, y2, &wet);
+        const auto x1 = static_cast<unsigned short>(x - 1);
+        const auto x2 = static_cast<unsigned short>(x + info->dimensions.x + 1);
+        const auto y1 = static_cast<unsigned short>(y - 1);
+        const auto y2 = static_cast<unsigned short>(y + info->dimensions.y + 1);
+        return !level.GetAreaTileStatus(x1, x2, y1, y2) && level.IsDryArea(x1, x2, y1, y2, nullptr);
     }
 
     // Every finished factory with nothing queued starts a tank, while the
