@@ -88,10 +88,9 @@ bool LoadDlg::OnLoad() {
     const std::string path = frontend::SavedGamePath(fileName);
     // The list was read when the dialog opened: the file may have gone or
     // changed since, and a file the next state cannot take would end the run.
-    const frontend::SavedGameDetails saved = frontend::ReadSavedGameFile(path);
     if (!platform::OpenDataFile(path.c_str(), "rb")) {
         Logger::OutputLineF("LoadDlg::OnLoad : ERROR '%s' is no longer there", path.c_str());
-    } else if (!saved.refusal.empty()) {
+    } else if (const frontend::SavedGameDetails saved = frontend::ReadSavedGameFile(path); !saved.refusal.empty()) {
         Logger::OutputLineF("LoadDlg::OnLoad : ERROR '%s' %s", path.c_str(), saved.refusal.c_str());
     } else if (!saved.loadable) {
         Logger::OutputLineF("LoadDlg::OnLoad : ERROR '%s' is not a saved game that can be loaded", path.c_str());

@@ -33,7 +33,7 @@ FramePacer::FramePacer(UINT interval, UINT refreshHz) {
 void FramePacer::BeforeSwap() {
     // How long the last swap took says nothing sure about the display: a
     // busy machine makes a swap slow too. Only the time between presents counts.
-    if (started && PresentPacingEnabled() && Now() < lastStart + period) WaitUntil(lastStart + period);
+    if (started && PresentPacingEnabled()) WaitUntil(lastStart + period);
     lastStart = Now();
     started = true;
 }

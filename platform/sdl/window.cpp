@@ -403,8 +403,8 @@ HWND SetFocus(HWND hwnd) {
     }
     // The display is asked even when the record already names the window: a
     // window that is not ours (the mode dialog) may have had the keyboard.
-    // Raising alone gives nothing the keyboard on a display without a window
-    // manager, and a window given up takes the focus nowhere there.
+    // Without a window manager, raising a window gives it no keyboard, and a
+    // window that closes passes the focus to none.
     if (hwnd)
         if (SDL_Window* sdlWindow = platform::internal::SdlWindowOf(hwnd))
             if (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_SHOWN) {

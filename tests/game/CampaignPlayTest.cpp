@@ -123,7 +123,7 @@ private:
             for (int y = int(home.y) - r; y <= int(home.y) + r; ++y)
                 for (int x = int(home.x) - r; x <= int(home.x) + r; ++x) {
                     if (std::max(std::abs(x - int(home.x)), std::abs(y - int(home.y))) != r) continue;
-                    if (!Fits(type, x, y) || x < 1 || y < 1) continue;
+                    if (!Fits(type, x, y)) continue;
                     if (level.CountResourceTilesInArea(static_cast<unsigned short>(x - 1),
                                                        static_cast<unsigned short>(x + info->dimensions.x),
                                                        static_cast<unsigned short>(y - 1),
@@ -137,10 +137,11 @@ private:
     bool Fits(int type, int x, int y) const {
         const TypeInfo* info = objects.GetInfo(type);
         if (x < 1 || y < 1) return false;
-        const auto x1 = static_cast<unsigned short>(x - 1), x2 = static_cast<unsigned short>(x + info->dimensions.x + 1);
-        const auto y1 = static_cast<unsigned short>(y - 1), y2 = static_cast<unsigned short>(y + info->dimensions.y + 1);
-        int wet = 0;
-        return !level.GetAreaTileStatus(x1, x2, y1, y2) && level.IsDryArea(x1, x2, y1, y2, &wet);
+        const auto x1 = static_cast<unsigned short>(x - 1);
+        const auto x2 = static_cast<unsigned short>(x + info->dimensions.x + 1);
+        const auto y1 = static_cast<unsigned short>(y - 1);
+        const auto y2 = static_cast<unsigned short>(y + info->dimensions.y + 1);
+        return !level.GetAreaTileStatus(x1, x2, y1, y2) && level.IsDryArea(x1, x2, y1, y2, nullptr);
     }
 
     // Every finished factory with nothing queued starts a tank, while the
@@ -261,14 +262,16 @@ protected:
         ASSERT_TRUE(platform::testing::ReadBackBuffer(d3d->GetDevice(0), &pixels, &w, &h));
         const MapWnd& map = *state->controlPanel->mapWnd;
         const int x0 = int(map.screenX * float(w)), x1 = int((map.screenX + map.screenWidth) * float(w));
-        const int y0 = int((1.0f - map.screenY - map.screenHeight) * float(h)), y1 = int((1.0f - map.screenY) * float(h));
+        const int y0 = int((1.0f - map.screenY - map.screenHeight) * float(h));
+        const int y1 = int((1.0f - map.screenY) * float(h));
         ASSERT_TRUE(x0 >= 0 && y0 >= 0 && x1 <= int(w) && y1 <= int(h) && x1 > x0 && y1 > y0);
         constexpr int kScale = 3;
         const int cw = (x1 - x0) * kScale, ch = (y1 - y0) * kScale;
         std::vector<uint32_t> crop(size_t(cw) * size_t(ch));
         for (int y = 0; y < ch; ++y)
             for (int x = 0; x < cw; ++x)
-                crop[size_t(y) * size_t(cw) + size_t(x)] = pixels[size_t(y0 + y / kScale) * w + size_t(x0 + x / kScale)];
+                crop[size_t(y) * size_t(cw) + size_t(x)] =
+                    pixels[size_t(y0 + y / kScale) * w + size_t(x0 + x / kScale)];
         EXPECT_TRUE(testsupport::SavePng(testsupport::ScreenshotPath(name), crop, unsigned(cw), unsigned(ch)));
         // Each side's colour lies far from the ground's average and from every
         // other side's, and from the red of a hit; and its squares show in it.

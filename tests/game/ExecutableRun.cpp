@@ -15,22 +15,10 @@
 
 extern char** environ;
 
-void ExpectLinesInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected) {
-    size_t at = 0;
-    for (const std::string& want : expected) {
-        while (at < lines.size() && lines[at].rfind(want, 0) != 0) ++at;
-        ASSERT_LT(at, lines.size()) << "missing or out of order: " << want;
-        ++at;
-    }
-}
+namespace {
 
-void ExpectClosedCleanly(const std::vector<std::string>& lines) {
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines.front(), "*****************Opened a log file*****************");
-    EXPECT_EQ(lines[lines.size() - 2], "MemLogger::Report - 0 elements stored");
-    EXPECT_EQ(lines.back(), "*******************Closing log file...");
-}
-
+// The environment of this process with the entries given replacing those of
+// the same names.
 std::vector<std::string> EnvironmentWith(const std::vector<std::string>& entries) {
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e) {
@@ -47,7 +35,10 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& entries
     return environment;
 }
 
-pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment, bool quiet) {
+// Starts a program found on the path; its id, or -1. A quiet one's standard
+// output goes nowhere.
+pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+            bool quiet = false) {
     std::vector<std::string> args = arguments, env = environment;
     std::vector<char*> argv, envp;
     for (std::string& a : args) argv.push_back(a.data());
@@ -69,6 +60,30 @@ bool OnPath(const char* program) {
     for (std::string folder; std::getline(folders, folder, ':');)
         if (access((folder + "/" + program).c_str(), X_OK) == 0) return true;
     return false;
+}
+
+int Wait(pid_t pid) {
+    int status = 0;
+    if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+void ExpectLinesInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected) {
+    size_t at = 0;
+    for (const std::string& want : expected) {
+        while (at < lines.size() && lines[at].rfind(want, 0) != 0) ++at;
+        ASSERT_LT(at, lines.size()) << "missing or out of order: " << want;
+        ++at;
+    }
+}
+
+void ExpectClosedCleanly(const std::vector<std::string>& lines) {
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines.front(), "*****************Opened a log file*****************");
+    EXPECT_EQ(lines[lines.size() - 2], "MemLogger::Report - 0 elements stored");
+    EXPECT_EQ(lines.back(), "*******************Closing log file...");
 }
 
 int RunExecutable(const std::vector<std::string>& arguments, int timeoutSeconds, const RunOptions& options) {
@@ -97,16 +112,6 @@ int RunExecutable(const std::vector<std::string>& arguments, int timeoutSeconds,
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
 }
-
-namespace {
-
-int Wait(pid_t pid) {
-    int status = 0;
-    if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-}  // namespace
 
 VirtualXDisplay::VirtualXDisplay() {
     if (!OnPath("Xvfb") || !OnPath("xdotool")) return;

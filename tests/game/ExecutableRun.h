@@ -15,17 +15,6 @@ void ExpectLinesInOrder(const std::vector<std::string>& lines, const std::vector
 // The log ends with the registry's report of nothing left and the closing banner.
 void ExpectClosedCleanly(const std::vector<std::string>& lines);
 
-// The environment of this process with the entries given replacing those of
-// the same names.
-std::vector<std::string> EnvironmentWith(const std::vector<std::string>& entries);
-
-// Starts a program found on the path; its id, or -1. A quiet one's standard
-// output goes nowhere.
-pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-            bool quiet = false);
-
-bool OnPath(const char* program);
-
 struct RunOptions {
     std::vector<std::string> environment = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
     // Asked to end (SIGTERM, which quits as the window's destruction does) once that long has passed.

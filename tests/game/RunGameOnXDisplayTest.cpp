@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,16 @@ bool MainMenuUp(const std::vector<std::string>& lines) {
 
 bool DeviceMade(const std::vector<std::string>& lines) {
     return Count(lines, "D3DClass::CreateDevice - D3D has now been fully initialised") > 0;
+}
+
+// Looks at the run about every quarter second rather than at each poll:
+// a look starts xdotool and reads the whole log.
+std::function<bool(double)> EveryQuarterSecond(std::function<bool()> look) {
+    return [look = std::move(look), last = 0.0](double seconds) mutable {
+        if (seconds - last < 0.25) return false;
+        last = seconds;
+        return look();
+    };
 }
 
 class RunGameOnXDisplayTest : public ::testing::Test {
@@ -135,16 +146,13 @@ TEST_F(RunGameOnXDisplayTest, AfterTheModeDialogTheKeysReachTheMission) {
 // which ends the run before any device and keeps the stored choice).
 TEST_F(RunGameOnXDisplayTest, TheDialogsChoiceIsKeptAndCfgBringsTheDialogBack) {
     bool dialogSeen = false;
-    double lastLook = 0.0;
-    options.whileRunning = [&](double seconds) {
-        if (seconds - lastLook < 0.25) return false;
-        lastLook = seconds;
+    options.whileRunning = EveryQuarterSecond([&] {
         if (DialogShown()) {
             dialogSeen = true;
             Keys({"w", "Return"});
         }
         return MainMenuUp(Log());
-    };
+    });
     ASSERT_EQ(RunExecutable({}, 120, options), 0);
     EXPECT_TRUE(dialogSeen);
     // The last of 640 x 480, 800 x 600 and 1024 x 768 in 16 and 32 bits, windowed.
@@ -152,29 +160,23 @@ TEST_F(RunGameOnXDisplayTest, TheDialogsChoiceIsKeptAndCfgBringsTheDialogBack) {
     EXPECT_EQ(folder.ReadFile("ScreenMode.ini"), stored);
 
     dialogSeen = false;
-    lastLook = 0.0;
-    options.whileRunning = [&](double seconds) {
-        if (seconds - lastLook < 0.25) return false;
-        lastLook = seconds;
+    options.whileRunning = EveryQuarterSecond([&] {
         dialogSeen |= DialogShown();
         return MainMenuUp(Log());
-    };
+    });
     EXPECT_EQ(RunExecutable({}, 120, options), 0);
     EXPECT_FALSE(dialogSeen);
     EXPECT_TRUE(DeviceMade(Log()));
     ExpectClosedCleanly(Log());
 
     dialogSeen = false;
-    lastLook = 0.0;
-    options.whileRunning = [&](double seconds) {
-        if (seconds - lastLook < 0.25) return false;
-        lastLook = seconds;
+    options.whileRunning = EveryQuarterSecond([&] {
         if (DialogShown()) {
             dialogSeen = true;
             Keys({"Escape"});
         }
         return false;
-    };
+    });
     EXPECT_EQ(RunExecutable({"cfg"}, 120, options), 0);
     EXPECT_TRUE(dialogSeen);
     EXPECT_FALSE(DeviceMade(Log()));

@@ -17,6 +17,14 @@ namespace {
 
 const std::vector<unsigned char> kWindowedMode = {1, 0, 0, 0, 1, 0};
 
+// One adapter that offers 640 x 480, 800 x 600 and 1024 x 768 in 32 bits.
+void UseThreeModes() {
+    platform::testing::AdapterDesc adapter;
+    adapter.modes = {{640, 480, 60, D3DFMT_X8R8G8B8}, {800, 600, 60, D3DFMT_X8R8G8B8},
+                     {1024, 768, 60, D3DFMT_X8R8G8B8}};
+    platform::testing::SetAdapters({adapter});
+}
+
 // The menu waits for the player; asked to end from outside once it is up,
 // the program shuts down as after "Exit game".
 TEST(RunGameTest, ExecutableShowsTheIntroThenTheMainMenuAndShutsDownCleanly) {
@@ -217,9 +225,7 @@ TEST_F(InProcessGameTest, DialogChoiceStartsTheGameInThatMode) {
         {0, false, true, "640x480"},
         {0, true, false, "1024x768"},  // windowed: the desktop's mode, whatever was picked
     };
-    platform::testing::AdapterDesc adapter;
-    adapter.modes = {{640, 480, 60, D3DFMT_X8R8G8B8}, {800, 600, 60, D3DFMT_X8R8G8B8}, {1024, 768, 60, D3DFMT_X8R8G8B8}};
-    platform::testing::SetAdapters({adapter});
+    UseThreeModes();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.deviceSize);
         std::remove("ScreenMode.ini");
@@ -245,9 +251,7 @@ TEST_F(InProcessGameTest, DialogChoiceStartsTheGameInThatMode) {
 // line is "cfg"; a cancelled dialog keeps the stored choice. A choice the file
 // cannot hold, the list's first mode (index 0 reads as none), is asked again.
 TEST_F(InProcessGameTest, TheDialogsChoiceIsReadBackAndCfgAsksAgain) {
-    platform::testing::AdapterDesc adapter;
-    adapter.modes = {{640, 480, 60, D3DFMT_X8R8G8B8}, {800, 600, 60, D3DFMT_X8R8G8B8}, {1024, 768, 60, D3DFMT_X8R8G8B8}};
-    platform::testing::SetAdapters({adapter});
+    UseThreeModes();
     platform::testing::SetModeDialogAnswer(true, 1, false, true);
     EXPECT_EQ(Run(""), 0);
     const std::string stored("\x01\0\0\0\0\x01", 6);
@@ -284,9 +288,7 @@ TEST_F(InProcessGameTest, WindowIsSixHundredFortyByFiveTwelveWhenWindowed) {
         {kWindowedMode, 640, 512},
         {{1, 0, 0, 0, 0, 0}, 1024, 768},
     };
-    platform::testing::AdapterDesc adapter;
-    adapter.modes = {{640, 480, 60, D3DFMT_X8R8G8B8}, {800, 600, 60, D3DFMT_X8R8G8B8}, {1024, 768, 60, D3DFMT_X8R8G8B8}};
-    platform::testing::SetAdapters({adapter});
+    UseThreeModes();
     // The frames ask the clock for the time: the window is looked at there.
     // The clock is set once, so it never outlives what it looks at.
     std::vector<RECT> seen;

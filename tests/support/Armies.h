@@ -101,7 +101,8 @@ inline std::unique_ptr<headless::HeadlessMatch> March(std::unique_ptr<headless::
         for (size_t i = 0; i < sides[side].size(); ++i) {
             RTSUnit* unit = sides[side][i];
             const RTSUnit* opposite = sides[1 - side][i];
-            const auto gx = static_cast<unsigned short>(opposite->Area.X1), gy = static_cast<unsigned short>(opposite->Area.Y1);
+            const auto gx = static_cast<unsigned short>(opposite->Area.X1);
+            const auto gy = static_cast<unsigned short>(opposite->Area.Y1);
             if (!level->pathFinder.GeneratePath(unit, gx, gy)) continue;
             level->pathFinder.Activate(unit);
             unit->SetMode(RTSUnit::ATTACK_MOVE);

@@ -77,7 +77,8 @@ TEST_F(BattleShortcuts, ABattleEndsAlikeWhetherObjectsKeepTheirGroundSettingOrNo
     const std::string afreshSaved = armies::PlayAndSave(*afresh, kSteps, [&](int) {
         for (const auto& [id, object] : afresh->Manager()->GetObjects()) object->groundSetting = {};
     });
-    EXPECT_TRUE(keptSaved == afreshSaved) << "the saved worlds differ " << armies::FirstDifference(keptSaved, afreshSaved);
+    EXPECT_TRUE(keptSaved == afreshSaved)
+        << "the saved worlds differ " << armies::FirstDifference(keptSaved, afreshSaved);
 }
 
 }  // namespace

@@ -34,8 +34,7 @@ struct StartingSide {
 // Registers the players in order and builds each one's base as in play (a
 // finished HQ at its site, a mine on the nearest Energium, a factory that has
 // made its units; or the HQ alone with the scouts it has made); false when
-// any of it cannot be built. The level holds
-// its map and types.
+// any of it cannot be built. The level holds its map and types.
 bool BuildStartingPlayers(RTSGameLevel& level, const MapDescription& map, const std::vector<StartingSide>& sides);
 
 std::string StartingPositionPath(const MapDescription& map);

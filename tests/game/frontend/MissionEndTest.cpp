@@ -73,12 +73,6 @@ protected:
         ASSERT_TRUE(platform::testing::ReadBackBuffer(d3d->GetDevice(0), &pixels, &width, &height));
         EXPECT_TRUE(testsupport::SavePng(testsupport::ScreenshotPath(name), pixels, width, height));
     }
-    // The colour of the last picture at a GUI point (y up), 0xRRGGBB.
-    uint32_t PixelAt(float x, float y) {
-        const UINT px = std::min(UINT(x * float(width)), width - 1);
-        const UINT py = std::min(UINT((1.0f - y) * float(height)), height - 1);
-        return pixels[size_t(py) * width + px] & 0xFFFFFFu;
-    }
     std::vector<uint32_t> pixels;
     UINT width = 0, height = 0;
 };
