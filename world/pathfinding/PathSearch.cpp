@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 
 namespace {
 
@@ -19,6 +20,12 @@ constexpr float kDiagonalCost = 1.4f;
 // way found costs little more, and a goal that cannot be reached still
 // costs a small multiple of its own side's region.
 constexpr unsigned int kExpansionsPerGoalStep = 8;
+// A goal hemmed in (a target fenced by others) is found out before the
+// search begins, in at most this many tiles of the walk.
+constexpr unsigned int kGoalStepsFirst = 16;
+// The rest of the walk waits for this many expansions: a way found sooner
+// pays nothing for it, and a goal that cannot be reached costs this much more.
+constexpr unsigned int kExpansionsBeforeGoalWalk = 2048;
 
 // Whether a squadron may cross the unit standing on a tile.
 bool SquadronMayCross(RTSSquadron* squadron, RTSGameObject* object) {
@@ -359,9 +366,12 @@ bool PathFinder::CalculatePath(unsigned short sx, unsigned short sy, unsigned sh
 
     PathSearchNode* goal = nullptr;
     // A few expansions, then a step of the walk: the walk is called between
-    // runs of the search's loop, whose values then stay in registers.
+    // runs of the search's loop, whose values then stay in registers. The
+    // start is expanded first, so that the walk meets the start's steps.
+    unsigned int run = 1;
+    unsigned int walkSteps = kGoalStepsFirst;
     while (!open.Empty()) {
-        for (unsigned int k = 0; k < kExpansionsPerGoalStep && !open.Empty(); ++k) {
+        for (unsigned int k = 0; k < run && !open.Empty(); ++k) {
             PathSearchNode* n = open.PopFront();
             n->closed = true;
             if (n->x == gx && n->y == gy) {
@@ -382,11 +392,17 @@ bool PathFinder::CalculatePath(unsigned short sx, unsigned short sy, unsigned sh
             if (s.southEast) visit(n, fromG, &nodes[i + size + 1], kDiagonalCost);
         }
         if (goal) break;
-        if (goalSideWalks) {
+        if (!goalSideWalks) {
+            run = UINT_MAX;
+            continue;
+        }
+        for (unsigned int k = 0; k < walkSteps && goalSideWalks; ++k) {
             const GoalSide side = StepGoalSide(stamp, occupied, ask, squadron);
             if (side == GoalSide::RunOut) return false;
             goalSideWalks = side == GoalSide::Walking;
         }
+        run = walkSteps == kGoalStepsFirst ? kExpansionsBeforeGoalWalk : kExpansionsPerGoalStep;
+        walkSteps = 1;
     }
     if (!goal) return false;
 

@@ -106,6 +106,16 @@ TEST_F(PathSearch, TheStartTileIsNeverTested) {
     EXPECT_EQ(Search(9, 12, 7, 12), (Tiles{{9, 12}, {8, 12}, {7, 12}}));
     // A goal on the unit's own tile is taken, so it moves beside the unit.
     EXPECT_EQ(Search(3, 3, 3, 3), (Tiles{{3, 3}, {2, 3}}));
+    // A unit penned in with one free tile beside it still reaches that tile,
+    // though nothing else the goal's side holds leads out.
+    Walker(20, 5);
+    for (int x = 19; x <= 22; ++x) {
+        Take(x, 4);
+        Take(x, 6);
+    }
+    Take(19, 5);
+    Take(22, 5);
+    EXPECT_EQ(Search(20, 5, 21, 5), (Tiles{{20, 5}, {21, 5}}));
 }
 
 TEST_F(PathSearch, UnitsBlockASearchWithoutASquadron) {
