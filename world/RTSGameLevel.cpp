@@ -356,6 +356,7 @@ void RTSGameLevel::DeleteObjectManagers() {
     }
     std::fill(occupancy.begin(), occupancy.end(), 0);
     std::fill(tileObjects.begin(), tileObjects.end(), nullptr);
+    std::fill(tileOwners.begin(), tileOwners.end(), kUnknownOwner);
     delete objectManager;
     objectManager = nullptr;
     delete staticRenderables;
@@ -405,6 +406,7 @@ void RTSGameLevel::FreeMapArrays() {
     leafObjects.clear();
     occupancy.clear();
     tileObjects.clear();
+    tileOwners.clear();
     ++groundSerial;
     visibleLeaves.clear();
     copiedLeaves.clear();
@@ -459,6 +461,7 @@ bool RTSGameLevel::LoadFromFile(const char* name) {
     leafObjects = std::vector<LeafObjectsInfo>(static_cast<size_t>(leavesPerSide) * leavesPerSide);
     occupancy.assign(static_cast<size_t>(mapSize) * mapSize, 0);
     tileObjects.assign(occupancy.size(), nullptr);
+    tileOwners.assign(occupancy.size(), kUnknownOwner);
     ++groundSerial;
     Logger::OutputLine("RTSGameLevel::LoadFromFile() : completed");
     file.reset();

@@ -288,6 +288,18 @@ public:
     // Per tile: the object last filed on it, so that a tile one object holds
     // answers FindTileObject without a walk through the leaf lists.
     std::vector<RTSGameObject*> tileObjects;
+    // Per tile: the owner of the object FindTileObject answers at once (the
+    // filed object of a tile it alone holds, of this level's manager), as its
+    // player index + 1, or kUnknownOwner. A target search skips a friend's
+    // tile on this one byte, without reading the object.
+    std::vector<uint8_t> tileOwners;
+    static constexpr uint8_t kUnknownOwner = 0xFF;
+    // The owner mark an object of the level's manager with the player index
+    // would carry; kUnknownOwner when no mark can stand for it.
+    uint8_t OwnerMarkFor(const RTSGameObject* object) const;
+    // After the object's player or area changed outside the level: the marks
+    // of the tiles of the area that it is filed on.
+    void RefreshTileOwners(const RTSGameObject* object, const Area& area);
     // Counts the maps loaded and freed: the objects' ground settings of an
     // earlier ground no longer hold.
     unsigned int groundSerial = 0;
@@ -340,6 +352,8 @@ private:
     // Adds (or takes away) one from every tile of the area, clipped to the
     // map; the object filed or taken off, when there is one, is noted per tile.
     void ChangeOccupancy(const Area& area, bool occupied, RTSGameObject* object = nullptr);
+    // The owner mark of tile (x, y) from its count and filed object.
+    uint8_t TileOwnerMark(size_t tile, int x, int y) const;
     // The leaves whose vertices the present frame copied, in list order.
     std::vector<QuadTreeLeaf*> copiedLeaves;
 };

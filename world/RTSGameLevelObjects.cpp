@@ -72,9 +72,38 @@ unsigned int RTSGameLevel::LeafIndexOf(const ::Area& area) const {
     return static_cast<unsigned int>(ly * leavesPerSide + lx);
 }
 
+uint8_t RTSGameLevel::OwnerMarkFor(const RTSGameObject* object) const {
+    // Only the level's manager: the same index of another names another player.
+    if (!object || !objectManager || object->GetManager() != objectManager) return kUnknownOwner;
+    if (object->player < -1 || object->player >= kUnknownOwner - 1) return kUnknownOwner;
+    return static_cast<uint8_t>(object->player + 1);
+}
+
+uint8_t RTSGameLevel::TileOwnerMark(size_t tile, int x, int y) const {
+    // Exactly the tiles FindTileObject answers with their filed object.
+    const RTSGameObject* filed = tileObjects[tile];
+    if (!filed || occupancy[tile] != 1) return kUnknownOwner;
+    const ::Area& a = filed->Area;
+    if (!(a.X1 <= x && x < a.X2 && a.Y1 <= y && y < a.Y2)) return kUnknownOwner;
+    return OwnerMarkFor(filed);
+}
+
+void RTSGameLevel::RefreshTileOwners(const RTSGameObject* object, const ::Area& area) {
+    if (!object || tileOwners.size() != occupancy.size() || tileObjects.size() != occupancy.size()) return;
+    const int x2 = std::min<int>(area.X2, mapSize);
+    const int y2 = std::min<int>(area.Y2, mapSize);
+    for (int y = area.Y1; y < y2; ++y) {
+        for (int x = area.X1; x < x2; ++x) {
+            const size_t tile = static_cast<size_t>(y) * mapSize + x;
+            if (tileObjects[tile] == object) tileOwners[tile] = TileOwnerMark(tile, x, y);
+        }
+    }
+}
+
 void RTSGameLevel::ChangeOccupancy(const ::Area& area, bool occupied, RTSGameObject* object) {
     if (occupancy.empty()) return;
     if (tileObjects.size() != occupancy.size()) tileObjects.assign(occupancy.size(), nullptr);
+    if (tileOwners.size() != occupancy.size()) tileOwners.assign(occupancy.size(), kUnknownOwner);
     const int x2 = std::min<int>(area.X2, mapSize);
     const int y2 = std::min<int>(area.Y2, mapSize);
     for (int y = area.Y1; y < y2; ++y) {
@@ -92,14 +121,15 @@ void RTSGameLevel::ChangeOccupancy(const ::Area& area, bool occupied, RTSGameObj
                 if (count == std::numeric_limits<uint16_t>::max()) {
                     Logger::OutputLineF("RTSGameLevel::SetAreaOccupiedState : tile (%d,%d) holds too many objects",
                                         x, y);
-                    continue;
+                } else {
+                    ++count;
                 }
-                ++count;
             } else if (count == 0) {
                 Logger::OutputLineF("RTSGameLevel::SetAreaOccupiedState : tile (%d,%d) was not occupied", x, y);
             } else {
                 --count;
             }
+            tileOwners[tile] = TileOwnerMark(tile, x, y);
         }
     }
 }

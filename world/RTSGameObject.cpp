@@ -144,6 +144,8 @@ void RTSGameObject::ReadFromXMLFile(TiXmlNode* node) {
             }
         }
     }
+    // A player read for an object already standing on the map.
+    if (RTSGameLevel* level = GetLevel()) level->RefreshTileOwners(this, Area);
 }
 
 void RTSGameObject::Update(float dt) {
@@ -174,15 +176,24 @@ void RTSGameObject::LowFrequencyUpdate() {
 void RTSGameObject::SetMode(int) {}
 
 void RTSGameObject::SetArea(unsigned short x1, unsigned short x2, unsigned short y1, unsigned short y2) {
+    const ::Area old = Area;
     Area.X1 = std::min(x1, x2);
     Area.X2 = std::max(x1, x2);
     Area.Y1 = std::min(y1, y2);
     Area.Y2 = std::max(y1, y2);
+    // Tiles it is still filed on may no longer be its own.
+    if (RTSGameLevel* level = GetLevel()) {
+        level->RefreshTileOwners(this, old);
+        level->RefreshTileOwners(this, Area);
+    }
 }
 
 void RTSGameObject::SetTarget(RTSGameObject* target) { target_id = target ? target->id : 0; }
 
-void RTSGameObject::SetPlayer(RTSPlayer* owner) { player = manager ? manager->GetPlayerIndex(owner) : -1; }
+void RTSGameObject::SetPlayer(RTSPlayer* owner) {
+    player = manager ? manager->GetPlayerIndex(owner) : -1;
+    if (RTSGameLevel* level = GetLevel()) level->RefreshTileOwners(this, Area);
+}
 
 RTSPlayer* RTSGameObject::GetPlayer() const { return manager ? manager->GetPlayer(player) : nullptr; }
 
@@ -266,6 +277,10 @@ RTSGameObject* RTSGameObject::SearchForTarget() {
     const auto side = static_cast<unsigned long long>(level->mapSize);
     const uint16_t* occupancy = level->occupancy.data();
     RTSPlayer* owner = GetPlayer();
+    // A tile marked with the own owner holds a friend: skipped on its mark.
+    const uint8_t* owners = level->tileOwners.size() == level->occupancy.size() ? level->tileOwners.data() : nullptr;
+    const uint8_t friendMark = level->OwnerMarkFor(this);
+    if (friendMark == RTSGameLevel::kUnknownOwner) owners = nullptr;
 
     RTSGameObject* best = nullptr;
     bool bestIsBuilding = false;
@@ -274,6 +289,8 @@ RTSGameObject* RTSGameObject::SearchForTarget() {
     // The first enemy, column by column from the west and down each column,
     // among the nearest of the best kind: units before buildings.
     const auto consider = [&](long long x, long long y, unsigned long long dx, unsigned long long dy) {
+        if (owners && owners[static_cast<unsigned long long>(y) * side + static_cast<unsigned long long>(x)] == friendMark)
+            return;
         auto tx = static_cast<unsigned short>(x), ty = static_cast<unsigned short>(y);
         RTSGameObject* candidate = level->FindTileObject(tx, ty);
         // Same index and manager, same player: the lookup is spared.

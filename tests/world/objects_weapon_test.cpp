@@ -260,6 +260,45 @@ TEST_F(WeaponTest, SearchNeverLooksAtTheOwnTileAndTwoOwnerlessObjectsIgnoreEachO
     EXPECT_EQ(b->SearchForTarget(), nullptr);
 }
 
+TEST_F(WeaponTest, SearchFollowsObjectsThatChangeSidesShareTilesMoveOrLeave) {
+    RTSGameObject* friendly = Place("Dummy", 12, 10, Red());
+    EXPECT_EQ(gunner->SearchForTarget(), nullptr);
+    friendly->SetPlayer(Blue());
+    EXPECT_EQ(gunner->SearchForTarget(), friendly) << "a friend that changed sides";
+    friendly->SetPlayer(Red());
+    EXPECT_EQ(gunner->SearchForTarget(), nullptr) << "and back";
+
+    // An enemy filed before a friend on the same tile is what the tile
+    // lookup finds there, though the friend was filed on it last.
+    level->RemoveObject(friendly);
+    RTSGameObject* intruder = Place("Dummy", 12, 10, Blue());
+    level->AddObject(friendly);
+    EXPECT_EQ(gunner->SearchForTarget(), intruder);
+    level->RemoveObject(intruder);
+    EXPECT_EQ(gunner->SearchForTarget(), nullptr) << "the friend alone again";
+
+    // The friend moves off a tile that it shared with the enemy.
+    level->RemoveObject(friendly);
+    level->AddObject(intruder);
+    level->AddObject(friendly);
+    ::Area old = friendly->Area;
+    friendly->SetArea(14, 15, 10, 11);
+    level->ObjectUpdated(friendly, old, friendly->Area);
+    EXPECT_EQ(gunner->SearchForTarget(), intruder);
+    // The enemy, ahead of the friend in their leaf, moves onto the friend's
+    // tile, where the friend was filed last: the lookup finds the enemy.
+    old = intruder->Area;
+    intruder->SetArea(14, 15, 10, 11);
+    level->ObjectUpdated(intruder, old, intruder->Area);
+    level->RemoveObject(friendly);
+    level->AddObject(friendly);
+    ASSERT_EQ(level->FindTileObject(14, 10), intruder);
+    EXPECT_EQ(gunner->SearchForTarget(), intruder);
+    // The enemy leaves: the friend's tile is its own again.
+    level->RemoveObject(intruder);
+    EXPECT_EQ(gunner->SearchForTarget(), nullptr);
+}
+
 TEST_F(WeaponTest, SearchIsClippedToTheMap) {
     RTSGameObject* corner = Place("Gunner", 0, 0, Red());
     RTSGameObject* enemy = Place("Dummy", 0, 3, Blue());
